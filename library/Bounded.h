@@ -1,0 +1,170 @@
+#pragma once
+// Arrays with a lower bound per dimension and a "made" flag. The system numbers genes,
+// individuals and environment types from 1, traits from 0 and output entries from 0; the offset
+// lives here and nowhere else. An array that has not been made is absent: consumers go by the
+// counts and the release routines test made().
+//
+// Storage is row-major: the last index varies fastest. Bounds are checked in sanitizer builds
+// (BRINDLE_CHECK_BOUNDS), where an index out of range throws instead of touching memory.
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace brlib {
+
+#ifdef BRINDLE_CHECK_BOUNDS
+inline constexpr bool kCheckBounds = true;
+#else
+inline constexpr bool kCheckBounds = false;
+#endif
+
+[[noreturn]] inline void index_out_of_bounds(long index, long lo, long hi) {
+  throw std::out_of_range("index " + std::to_string(index) + " outside " + std::to_string(lo) +
+                          ".." + std::to_string(hi));
+}
+
+namespace detail {
+// Number of elements of a dimension lo..hi; a range with hi < lo is empty.
+inline std::size_t extent(int lo, int hi) { return hi < lo ? 0 : std::size_t(long(hi) - lo + 1); }
+
+inline std::size_t offset(int i, int lo, std::size_t n) {
+  const long k = long(i) - lo;
+  if constexpr (kCheckBounds) {
+    if (k < 0 || std::size_t(k) >= n) index_out_of_bounds(i, lo, long(lo) + long(n) - 1);
+  }
+  return std::size_t(k);
+}
+}  // namespace detail
+
+template <class T>
+class Array1 {
+public:
+  void make(int lo, int hi, const T& fill = T()) {
+    lo_ = lo;
+    n_ = detail::extent(lo, hi);
+    v_.assign(n_, fill);
+    made_ = true;
+  }
+  void release() {
+    std::vector<T>().swap(v_);
+    n_ = 0;
+    made_ = false;
+  }
+  bool made() const { return made_; }
+  int lower() const { return lo_; }
+  int upper() const { return lo_ + int(n_) - 1; }
+  std::size_t size() const { return n_; }
+  void fill(const T& value) { std::fill(v_.begin(), v_.end(), value); }
+
+  T& operator()(int i) { return v_[detail::offset(i, lo_, n_)]; }
+  const T& operator()(int i) const { return v_[detail::offset(i, lo_, n_)]; }
+
+  T* data() { return v_.data(); }
+  const T* data() const { return v_.data(); }
+  auto begin() { return v_.begin(); }
+  auto end() { return v_.end(); }
+  auto begin() const { return v_.begin(); }
+  auto end() const { return v_.end(); }
+
+private:
+  std::vector<T> v_;
+  int lo_ = 1;
+  std::size_t n_ = 0;
+  bool made_ = false;
+};
+
+template <class T>
+class Array2 {
+public:
+  void make(int lo1, int hi1, int lo2, int hi2, const T& fill = T()) {
+    lo1_ = lo1;
+    lo2_ = lo2;
+    n1_ = detail::extent(lo1, hi1);
+    n2_ = detail::extent(lo2, hi2);
+    v_.assign(n1_ * n2_, fill);
+    made_ = true;
+  }
+  void release() {
+    std::vector<T>().swap(v_);
+    n1_ = n2_ = 0;
+    made_ = false;
+  }
+  bool made() const { return made_; }
+  int lower(int dim) const { return dim == 1 ? lo1_ : lo2_; }
+  int upper(int dim) const { return dim == 1 ? lo1_ + int(n1_) - 1 : lo2_ + int(n2_) - 1; }
+  std::size_t extent(int dim) const { return dim == 1 ? n1_ : n2_; }
+  std::size_t size() const { return v_.size(); }
+  void fill(const T& value) { std::fill(v_.begin(), v_.end(), value); }
+
+  T& operator()(int i, int j) { return v_[index(i, j)]; }
+  const T& operator()(int i, int j) const { return v_[index(i, j)]; }
+  // The contiguous row i (second index from its lower bound).
+  T* row(int i) { return v_.data() + detail::offset(i, lo1_, n1_) * n2_; }
+  const T* row(int i) const { return v_.data() + detail::offset(i, lo1_, n1_) * n2_; }
+
+  T* data() { return v_.data(); }
+  const T* data() const { return v_.data(); }
+
+private:
+  std::size_t index(int i, int j) const {
+    return detail::offset(i, lo1_, n1_) * n2_ + detail::offset(j, lo2_, n2_);
+  }
+  std::vector<T> v_;
+  int lo1_ = 1, lo2_ = 1;
+  std::size_t n1_ = 0, n2_ = 0;
+  bool made_ = false;
+};
+
+template <class T>
+class Array3 {
+public:
+  void make(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3, const T& fill = T()) {
+    lo1_ = lo1;
+    lo2_ = lo2;
+    lo3_ = lo3;
+    n1_ = detail::extent(lo1, hi1);
+    n2_ = detail::extent(lo2, hi2);
+    n3_ = detail::extent(lo3, hi3);
+    v_.assign(n1_ * n2_ * n3_, fill);
+    made_ = true;
+  }
+  void release() {
+    std::vector<T>().swap(v_);
+    n1_ = n2_ = n3_ = 0;
+    made_ = false;
+  }
+  bool made() const { return made_; }
+  int lower(int dim) const { return dim == 1 ? lo1_ : dim == 2 ? lo2_ : lo3_; }
+  int upper(int dim) const {
+    return dim == 1 ? lo1_ + int(n1_) - 1 : dim == 2 ? lo2_ + int(n2_) - 1 : lo3_ + int(n3_) - 1;
+  }
+  std::size_t extent(int dim) const { return dim == 1 ? n1_ : dim == 2 ? n2_ : n3_; }
+  std::size_t size() const { return v_.size(); }
+  void fill(const T& value) { std::fill(v_.begin(), v_.end(), value); }
+
+  T& operator()(int i, int j, int k) { return v_[index(i, j, k)]; }
+  const T& operator()(int i, int j, int k) const { return v_[index(i, j, k)]; }
+  // The contiguous run (i, j, lower3..upper3).
+  T* run(int i, int j) { return v_.data() + (detail::offset(i, lo1_, n1_) * n2_ + detail::offset(j, lo2_, n2_)) * n3_; }
+  const T* run(int i, int j) const {
+    return v_.data() + (detail::offset(i, lo1_, n1_) * n2_ + detail::offset(j, lo2_, n2_)) * n3_;
+  }
+
+  T* data() { return v_.data(); }
+  const T* data() const { return v_.data(); }
+
+private:
+  std::size_t index(int i, int j, int k) const {
+    return (detail::offset(i, lo1_, n1_) * n2_ + detail::offset(j, lo2_, n2_)) * n3_ +
+           detail::offset(k, lo3_, n3_);
+  }
+  std::vector<T> v_;
+  int lo1_ = 1, lo2_ = 1, lo3_ = 1;
+  std::size_t n1_ = 0, n2_ = 0, n3_ = 0;
+  bool made_ = false;
+};
+
+}  // namespace brlib

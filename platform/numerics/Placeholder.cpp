@@ -1,0 +1,1 @@
+// placeholder: the numerics layer lands here

@@ -1,0 +1,7 @@
+#include "runtime/Stop.h"
+
+namespace rt {
+
+void stop(const std::string& message) { throw Fatal(message); }
+
+}  // namespace rt
