@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -165,6 +167,37 @@ private:
   int lo1_ = 1, lo2_ = 1, lo3_ = 1;
   std::size_t n1_ = 0, n2_ = 0, n3_ = 0;
   bool made_ = false;
+};
+
+// A small array that always exists, with compile-time bounds Lo..Hi (switch lists, the four
+// design II components): no made flag, checked like the others.
+template <class T, int Lo, int Hi>
+class FixedArray1 {
+public:
+  static_assert(Hi >= Lo, "FixedArray1 needs at least one element");
+  FixedArray1() : v_{} {}
+  FixedArray1(std::initializer_list<T> values) : v_{} {
+    std::copy_n(values.begin(), std::min(values.size(), kSize), v_);
+  }
+  static constexpr int lower() { return Lo; }
+  static constexpr int upper() { return Hi; }
+  static constexpr std::size_t size() { return kSize; }
+  void fill(const T& value) { std::fill(std::begin(v_), std::end(v_), value); }
+
+  T& operator()(int i) { return v_[detail::offset(i, Lo, kSize)]; }
+  const T& operator()(int i) const { return v_[detail::offset(i, Lo, kSize)]; }
+
+  T* data() { return v_; }
+  const T* data() const { return v_; }
+  T* begin() { return v_; }
+  T* end() { return v_ + kSize; }
+  const T* begin() const { return v_; }
+  const T* end() const { return v_ + kSize; }
+  bool operator==(const FixedArray1& other) const { return std::equal(begin(), end(), other.begin()); }
+
+private:
+  static constexpr std::size_t kSize = std::size_t(Hi - Lo + 1);
+  T v_[kSize];
 };
 
 }  // namespace brlib

@@ -1,7 +1,27 @@
 #include "runtime/Stop.h"
 
+#include "runtime/Console.h"
+#include "runtime/Units.h"
+
 namespace rt {
 
 void stop(const std::string& message) { throw Fatal(message); }
+
+int run_program(const std::function<void()>& body) {
+  int status = 0;
+  try {
+    body();
+  } catch (const Fatal& e) {
+    console_line(e.what());
+    status = 1;
+  }
+  try {
+    close_all();  // the process end closes the units, as the run-time does at a stop
+  } catch (const Fatal& e) {
+    console_line(e.what());
+    status = 1;
+  }
+  return status;
+}
 
 }  // namespace rt

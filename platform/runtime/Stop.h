@@ -2,6 +2,7 @@
 // Ending the program with a message. Library code never exits: it throws Fatal, and each
 // program's main prints the message on the console and exits with status 1.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -14,5 +15,9 @@ public:
 
 // Ends the program with the message (the run-time's stop with a message).
 [[noreturn]] void stop(const std::string& message);
+
+// The body of a program's main: runs it, closes every unit (finishing lines in hand) and returns
+// 0; when the body stops with a Fatal, prints its message as a console line and returns 1.
+int run_program(const std::function<void()>& body);
 
 }  // namespace rt

@@ -1,0 +1,238 @@
+#include "Brlibm_GenotypeValues.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "Bounded.h"
+#include "Brlibmp_CGLookupGenotypeValues.h"
+#include "GESystem.h"
+#include "GenotypeClass.h"
+#include "GenotypeValueSupport.h"
+#include "Population.h"
+
+namespace brlib {
+
+namespace {
+
+using namespace genotype_values_support;
+
+constexpr const char* kRoutine = "Brlib_GenotypeValues";
+constexpr std::int32_t kCropGrowthLookup = 101;
+
+// One additive gene of the trait: its value table for the trait slot, laid out (ET, class).
+struct AdditiveTerm {
+  const float* table;  // GenoValue(slot, 1, 1)
+  int stride;          // classes per environment type in the table
+  int gene;            // 0-based position in a homologue run
+  unsigned alleles;    // NumAlleles
+};
+
+// One gene of a network: position in a homologue run, allele count and multiplier.
+struct NetworkTerm {
+  int gene;
+  unsigned alleles;
+  std::int64_t multiplier;
+};
+
+// Scratch kept between calls so that evaluating many small families allocates nothing; the
+// operation is not re-entrant (the plug-in may call parts 1 and 2 only from inside part 3).
+std::vector<AdditiveTerm>& additive_terms() {
+  static std::vector<AdditiveTerm> v;
+  return v;
+}
+std::vector<int>& class_scratch() {
+  static std::vector<int> v;
+  return v;
+}
+std::vector<NetworkTerm>& network_terms() {
+  static std::vector<NetworkTerm> v;
+  return v;
+}
+std::vector<std::uint8_t>& network_applies() {
+  static std::vector<std::uint8_t> v;
+  return v;
+}
+
+inline bool allele_ok(int a, unsigned n) { return unsigned(a - 1) < n; }
+
+[[noreturn]] void bad_slot(int individual, int slot) {
+  fail(kRoutine, "environment type out of range: individual " + std::to_string(individual) +
+                     ", slot " + std::to_string(slot));
+}
+
+}  // namespace
+
+void BRLIB_GENOTYPEVALUES(const Population& population, PopulationValues& values) {
+  values.GValue.fill(0.0f);
+  const GESystem& ges = ge_system();
+  const int num_columns = values.NumValueTraits;
+  if (num_columns < 1) return;
+  if (!values.ValueTraits.made() || values.ValueTraits.lower() != 1 ||
+      values.ValueTraits.upper() < num_columns)
+    fail(kRoutine, "value traits missing");
+  for (int q = 1; q <= num_columns; ++q) {
+    const int t = values.ValueTraits(q);
+    const Trait& trait = trait_at(kRoutine, ges, t);
+    if (trait.NumAdditiveGenes != 0) BRLIB_GENOTYPEVALUES1(population, values, t, q);
+    if (trait.NumTraitNetworks != 0) BRLIB_GENOTYPEVALUES2(population, values, t, q);
+    if (trait.NumTraitPlugins != 0) BRLIB_GENOTYPEVALUES3(population, values, t, q);
+  }
+}
+
+void BRLIB_GENOTYPEVALUES1(const Population& population, PopulationValues& values, int trait, int column) {
+  const GESystem& ges = ge_system();
+  const int model = ges.AlleleModel;
+  if (model != 0 && model != 1) return;
+  const Trait& tr = trait_at(kRoutine, ges, trait);
+  const int num_genes = tr.NumAdditiveGenes;
+  const int pop_size = population.PopSize;
+  const int num_slots = values.NumEnvSlots;
+  const int num_ets = ges.NumETs;
+  if (num_genes < 1 || pop_size < 1 || num_slots < 1) return;
+  check_genotypes(kRoutine, population, pop_size);
+  check_gvalue(kRoutine, values, pop_size, column, num_slots);
+  check_slots(kRoutine, values, pop_size, num_slots);
+  if (!tr.AdditiveGenes.made() || tr.AdditiveGenes.upper() < num_genes || !tr.GeneTraitSlot.made() ||
+      tr.GeneTraitSlot.upper() < num_genes)
+    fail(kRoutine, "gene list of trait " + std::to_string(trait) + " too short");
+
+  auto& terms = additive_terms();
+  terms.clear();
+  for (int e = 1; e <= num_genes; ++e) {
+    const int g = tr.AdditiveGenes(e);
+    const int k = tr.GeneTraitSlot(e);
+    const Gene& gene = gene_at(kRoutine, ges, population, g);
+    const int n = gene.NumAlleles;
+    const auto& table = gene.GenoValue;
+    if (n < 1 || !table.made() || k < 1 || k > table.upper(1) || table.upper(2) < num_ets ||
+        table.upper(3) < class_count(n))
+      fail(kRoutine, "value table of gene " + std::to_string(g) + " too small");
+    terms.push_back({table.run(k, 1), int(table.extent(3)), g - 1, unsigned(n)});
+  }
+  auto& cls = class_scratch();
+  cls.resize(std::size_t(num_genes));
+
+  for (int i = 1; i <= pop_size; ++i) {
+    const std::int8_t* h1 = population.Genotype.homologue(i, 1).data();
+    const std::int8_t* h2 = population.Genotype.homologue(i, 2).data();
+    // Classes (0-based) of this individual, shared by all its slots.
+    for (int e = 0; e < num_genes; ++e) {
+      const AdditiveTerm& term = terms[std::size_t(e)];
+      const int a1 = h1[term.gene];
+      const int a2 = h2[term.gene];
+      if (!allele_ok(a1, term.alleles) || !allele_ok(a2, term.alleles)) bad_allele(kRoutine, i, term.gene + 1);
+      cls[std::size_t(e)] = model == 0 ? genotype_class_two_alleles(a1, a2) - 1
+                                       : genotype_class(a1, a2, int(term.alleles)) - 1;
+    }
+    const std::int32_t* slot_et = values.EnvSlotET.row(i);
+    float* gvalue = values.GValue.run(i, column);
+    for (int s = 0; s < num_slots; ++s) {
+      const int et = slot_et[s];
+      if (unsigned(et - 1) >= unsigned(num_ets)) bad_slot(i, s + 1);
+      float v = gvalue[s];
+      for (int e = 0; e < num_genes; ++e) {
+        const AdditiveTerm& term = terms[std::size_t(e)];
+        v += term.table[std::size_t(et - 1) * std::size_t(term.stride) + std::size_t(cls[std::size_t(e)])];
+      }
+      gvalue[s] = v;
+    }
+  }
+}
+
+void BRLIB_GENOTYPEVALUES2(const Population& population, PopulationValues& values, int trait, int column) {
+  const GESystem& ges = ge_system();
+  const Trait& tr = trait_at(kRoutine, ges, trait);
+  const int num_networks = tr.NumTraitNetworks;
+  const int pop_size = population.PopSize;
+  const int num_slots = values.NumEnvSlots;
+  const int num_ets = ges.NumETs;
+  if (num_networks < 1 || pop_size < 1 || num_slots < 1) return;
+  check_genotypes(kRoutine, population, pop_size);
+  check_gvalue(kRoutine, values, pop_size, column, num_slots);
+  check_slots(kRoutine, values, pop_size, num_slots);
+  if (!tr.TraitNetworks.made() || tr.TraitNetworks.upper() < num_networks)
+    fail(kRoutine, "network list of trait " + std::to_string(trait) + " too short");
+
+  auto& applies = network_applies();
+  auto& terms = network_terms();
+  for (int nn = 1; nn <= num_networks; ++nn) {
+    const int w = tr.TraitNetworks(nn);
+    if (!ges.Networks.made() || w < 1 || w > ges.Networks.upper())
+      fail(kRoutine, "network " + std::to_string(w) + " not in the G-E system");
+    const EpistaticNetwork& net = ges.Networks(w);
+
+    // The environment types in which this network acts.
+    applies.assign(std::size_t(num_ets < 0 ? 1 : num_ets + 1), 0);
+    bool acts = false;
+    const int listed = net.NetETs.made() ? std::min<int>(net.NumNetETs, net.NetETs.upper()) : 0;
+    for (int x = 1; x <= listed; ++x) {
+      const int et = net.NetETs(x);
+      if (et >= 1 && et <= num_ets) applies[std::size_t(et)] = 1, acts = true;
+    }
+    if (!acts) continue;
+
+    const int m = net.NumNetGenes;
+    if (m > 0 && (!net.NetGenes.made() || net.NetGenes.upper() < m || !net.NetMultipliers.made() ||
+                  net.NetMultipliers.upper() < m))
+      fail(kRoutine, "gene list of network " + std::to_string(w) + " too short");
+    terms.clear();
+    for (int k = 1; k <= m; ++k) {
+      const int g = net.NetGenes(k);
+      const Gene& gene = gene_at(kRoutine, ges, population, g);
+      terms.push_back({g - 1, unsigned(gene.NumAlleles < 0 ? 0 : gene.NumAlleles), net.NetMultipliers(k)});
+    }
+    const std::int64_t num_values = net.NetValues.made() ? std::int64_t(net.NetValues.size()) : 0;
+    const float* net_values = net.NetValues.data();
+
+    for (int i = 1; i <= pop_size; ++i) {
+      const std::int32_t* slot_et = values.EnvSlotET.row(i);
+      float* gvalue = values.GValue.run(i, column);
+      std::int64_t index = -1;  // 0-based combination index, formed at the first slot that needs it
+      for (int s = 0; s < num_slots; ++s) {
+        const int et = slot_et[s];
+        if (unsigned(et - 1) >= unsigned(num_ets)) bad_slot(i, s + 1);
+        if (!applies[std::size_t(et)]) continue;
+        if (index < 0) {
+          const std::int8_t* h1 = population.Genotype.homologue(i, 1).data();
+          const std::int8_t* h2 = population.Genotype.homologue(i, 2).data();
+          index = 0;
+          for (const NetworkTerm& term : terms) {
+            const int a1 = h1[term.gene];
+            const int a2 = h2[term.gene];
+            if (!allele_ok(a1, term.alleles) || !allele_ok(a2, term.alleles)) bad_allele(kRoutine, i, term.gene + 1);
+            index += std::int64_t(genotype_class(a1, a2, int(term.alleles)) - 1) * term.multiplier;
+          }
+          if (index < 0 || index >= num_values)
+            fail(kRoutine, "value table of network " + std::to_string(w) + " too short");
+        }
+        gvalue[s] += net_values[index];
+      }
+    }
+  }
+}
+
+void BRLIB_GENOTYPEVALUES3(const Population& population, PopulationValues& values, int trait, int column) {
+  const GESystem& ges = ge_system();
+  const int pop_size = population.PopSize;
+  const int num_slots = values.NumEnvSlots;
+  if (pop_size < 1 || num_slots < 1 || !ges.Plugins.made()) return;
+  check_gvalue(kRoutine, values, pop_size, column, num_slots);
+
+  Array2<float> output;  // plug-in output per individual and slot, zeroed once per call
+  output.make(1, pop_size, 1, num_slots, 0.0f);
+  const int num_plugins = std::min<int>(ges.NumPlugins, ges.Plugins.upper());
+  for (int p = 1; p <= num_plugins; ++p) {
+    const PluginModel& plugin = ges.Plugins(p);
+    if (plugin.PluginTrait != trait || plugin.PluginActive == 0) continue;
+    if (plugin.PluginType == kCropGrowthLookup) BRLIBP_CGLOOKUPGENOTYPEVALUES(population, output, values);
+    for (int i = 1; i <= pop_size; ++i) {
+      const float* out = output.row(i);
+      float* gvalue = values.GValue.run(i, column);
+      for (int s = 0; s < num_slots; ++s) gvalue[s] += out[s];
+    }
+  }
+  output.release();
+}
+
+}  // namespace brlib

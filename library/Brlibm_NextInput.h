@@ -1,0 +1,11 @@
+#pragma once
+// The line reader: passes over comment lines so that the next read of the unit reads a data line.
+
+namespace brlib {
+
+// Comment lines are records whose first 128 characters are all blanks (an empty record
+// included) or whose first character is "!". Leaves the unit on the next data line; at end of
+// file the unit stays at its end, so the caller's next read meets end of file.
+void BRLIB_NEXTINPUT(int unit);
+
+}  // namespace brlib

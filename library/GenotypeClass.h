@@ -1,0 +1,29 @@
+#pragma once
+// The genotype class of one gene in one individual and the network combination index: every
+// value table of the G-E system (gene values, network values, TPE tables, marker values) is
+// indexed by them.
+
+#include <cstdint>
+
+namespace brlib {
+
+// Largest number of alleles a gene may carry.
+inline constexpr int kMaxAlleles = 50;
+
+// Number of genotype classes of a gene with n alleles: n(n+1)/2.
+constexpr int class_count(int n) { return n * (n + 1) / 2; }
+
+// Classes that precede the row of lower allele lo beyond the plain (lo-1)*n: (lo-1)(lo-2)/2.
+constexpr int class_offset(int lo) { return (lo - 1) * (lo - 2) / 2; }
+
+// Position of the unordered pair (a1, a2) in (1,1), (1,2), ..., (1,n), (2,2), ..., (n,n).
+constexpr int genotype_class(int a1, int a2, int n) {
+  const int lo = a1 < a2 ? a1 : a2;
+  const int hi = a1 < a2 ? a2 : a1;
+  return (lo - 1) * n - class_offset(lo) + (hi - lo) + 1;
+}
+
+// The two-allele rule (AlleleModel 0): equals genotype_class for genes with at most two alleles.
+constexpr int genotype_class_two_alleles(int a1, int a2) { return a1 + a2 - 1; }
+
+}  // namespace brlib

@@ -1,0 +1,178 @@
+#pragma once
+// One population of individuals and its companion records. The caller owns every record; the
+// arrays inside are made and released only through BRLIB_INITIALISE and BRLIB_CLOSEDOWN
+// (Brlibm_Initialise.h, Brlibm_Closedown.h) with the part codes of RecordPart. A
+// default-constructed Population is the default record: `population = Population{};` sets a
+// record back to it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Bounded.h"
+#include "Text.h"
+
+namespace brlib {
+
+inline constexpr int kPopNameLength = 45;
+inline constexpr int kIndNameLength = 12;
+
+// The part codes of BRLIB_INITIALISE and BRLIB_CLOSEDOWN (the codes are the interface).
+enum class RecordPart : std::int32_t {
+  Genotypes = 1,         // Genotype and Parents
+  GeneFrequencies = 2,   // code 1, then GeneFreq
+  Values = 3,            // the arrays of the value part
+  MarkerScores = 4,      // MarkerScore
+  Statistics = 5,        // the statistics arrays
+  IndividualNames = 6,   // IndName
+  WholePopulation = 7,   // release only: codes 2, 3, 4, 6, 5
+  ScoreArrays = 8,       // the arrays of a ScoreRecord
+  GESystemRecord = 9,    // release only: the whole G-E system
+};
+
+// The genes of one homologue of one individual, gene 1 first.
+template <class T>
+class HomologueView {
+public:
+  HomologueView(T* first, std::size_t num_genes) : p_(first), n_(num_genes) {}
+  T& operator()(int gene) const { return p_[detail::offset(gene, 1, n_)]; }
+  T* data() const { return p_; }
+  std::size_t size() const { return n_; }
+
+private:
+  T* p_;
+  std::size_t n_;
+};
+
+// Genotype(individual, gene, homologue): the allele of each individual at each gene on each
+// homologue, 1-based. Stored (individual, homologue, gene) because meiosis and genotype values
+// walk the genes of one homologue: homologue(i, h) gives that contiguous run, and homologue 2
+// of an individual follows its homologue 1 directly.
+class GenotypeTable {
+public:
+  void make(int pop_size, int num_genes) { a_.make(1, pop_size, 1, 2, 1, num_genes, 0); }
+  void release() { a_.release(); }
+  bool made() const { return a_.made(); }
+  int pop_size() const { return int(a_.extent(1)); }
+  int num_genes() const { return int(a_.extent(3)); }
+  void fill(std::int8_t allele) { a_.fill(allele); }
+
+  std::int8_t& operator()(int individual, int gene, int homologue) { return a_(individual, homologue, gene); }
+  std::int8_t operator()(int individual, int gene, int homologue) const { return a_(individual, homologue, gene); }
+
+  HomologueView<std::int8_t> homologue(int individual, int homologue) {
+    return {a_.run(individual, homologue), a_.extent(3)};
+  }
+  HomologueView<const std::int8_t> homologue(int individual, int homologue) const {
+    return {a_.run(individual, homologue), a_.extent(3)};
+  }
+
+private:
+  Array3<std::int8_t> a_;
+};
+
+// Creation settings and allele frequencies of one gene.
+struct GeneFrequencyRecord {
+  std::int32_t AlleleOrderType = 2;  // 1 allele order, 2 allele of interest first, 3 background allele first
+  std::int32_t SamplingType = 2;     // 1 exact genotype counts, 2 genotypes drawn
+  std::int32_t ZygosityType = 1;     // 1 hetero- and homozygotes, 2 homozygotes only
+  std::int32_t LDType = 1;           // 1 coupling, 2 repulsion
+  std::int32_t CopyGene = 0;
+  Array1<float> AlleleFreq;          // (1:NumAlleles of the gene)
+};
+
+// The value part of a population; also a work record of its own for the value operations.
+struct PopulationValues {
+  std::int32_t NumPlots = 0;
+  std::int32_t NumEnvSlots = 1;
+  std::int32_t NumValueTraits = 1;
+  Array2<std::int32_t> EnvSlotET;  // (1:PopSize, 1:NumEnvSlots)
+  Array1<std::int32_t> ValueTraits;  // (1:NumValueTraits)
+  Array3<float> GValue;  // (1:PopSize, 1:NumValueTraits, 1:NumEnvSlots)
+  Array3<float> PValue;  // as GValue
+  Array2<float> MeanG;   // (1:NumValueTraits, 1:NumEnvSlots)
+  Array2<float> MeanP;   // as MeanG
+};
+
+struct AlleleStatRecord {
+  Array1<float> AlleleFreqs;  // (1:NumAlleles of the gene)
+  float PIC = 0.0f;
+};
+
+// The statistics part: T traits, E environment types, G genes, N individuals, all from 1.
+struct PopulationStatistics {
+  // 1 fitness.
+  Array1<float> TraitMean;          // (T)
+  Array1<float> TraitAD;            // (T)
+  Array2<float> IndTraitValue;      // (N, T)
+  Array2<float> IndTraitAD;         // (N, T)
+  Array2<float> TraitMeanET;        // (T, E)
+  Array2<float> TraitADET;          // (T, E)
+  Array3<float> IndTraitValueET;    // (N, T, E)
+  Array3<float> IndTraitADET;       // (N, T, E)
+  // 2 gene frequencies.
+  float MeanInterestAlleleFreq = 0.0f;
+  Array1<float> InterestAlleleFreq;       // (G)
+  Array1<float> BackAlleleFreq;           // (G)
+  Array1<float> TraitInterestAlleleFreq;  // (T)
+  Array1<AlleleStatRecord> GeneAlleleStats;  // (G)
+  // 3 fixation.
+  float FixedPercent = 0.0f;
+  float LostPercent = 0.0f;
+  Array2<float> TraitFixedLost;     // (T, 2)
+  Array3<float> TraitETFixedLost;   // (T, E, 2)
+  // 4 Hamming distance.
+  float HammingTPE = 0.0f;
+  Array1<float> HammingET;          // (E)
+  Array1<float> HammingTrait;       // (T)
+  Array2<float> HammingTraitET;     // (T, E)
+  Array1<float> IndHammingTPE;      // (N)
+  Array2<float> IndHammingET;       // (N, E)
+  Array2<float> IndHammingTrait;    // (N, T)
+  Array3<float> IndHammingTraitET;  // (N, T, E)
+  // 5 variances.
+  Array2<float> ObservedGenVar;     // (T, E)
+  Array3<float> TheoreticalVar;     // (T, E, 3) genetic, additive, dominance
+  Array3<float> Heritability;       // (T, E, 2) narrow, broad
+  std::int32_t NCIIParents = 25;
+  std::int32_t NCIIReplicates = 10;
+  std::int32_t NCIITrait = 1;
+  FixedArray1<float, 1, 4> NCIIMean;
+  FixedArray1<float, 1, 4> NCIISD;
+  // 6 frequency distributions.
+  std::int32_t FreqTrait = 1;
+  std::int32_t FreqClasses = 21;
+  Array2<float> FreqTable;          // (FreqClasses, 2) frequency, class mark
+  std::int32_t HamFreqClasses = 20;
+  std::int32_t ValueFreqClasses = 21;
+  Array2<float> TwoWayTable;        // (HamFreqClasses, ValueFreqClasses)
+  Array1<float> HamClassMarks;      // (HamFreqClasses)
+  Array1<float> ValueClassMarks;    // (ValueFreqClasses)
+};
+
+struct Population {
+  std::int32_t PopSize = 0;
+  std::string PopName = blanks(kPopNameLength);
+  GenotypeTable Genotype;           // code 1
+  Array2<std::int32_t> Parents;     // (1:PopSize, 1:2), code 1
+  Array1<std::string> IndName;      // (1:PopSize), 12 characters each, code 6
+  std::int32_t PopType = 0;         // 1 alleles, 2 allele frequencies, 3 named individuals
+  std::int32_t PopSeed = 0;
+  Array1<GeneFrequencyRecord> GeneFreq;  // (1:NumGenes), code 2
+  PopulationValues Values;          // code 3
+  Array1<float> MarkerScore;        // (1:PopSize), code 4
+  // Level of each statistic: 1 fitness, 2 gene frequencies, 3 fixation, 4 Hamming distance,
+  // 5 variances, 6 frequency distributions; 0 not asked for.
+  FixedArray1<std::int32_t, 1, 6> StatSwitch{1, 0, 0, 0, 0, 0};
+  PopulationStatistics Stats;       // code 5
+};
+
+struct ScoreRecord {
+  std::int32_t NumScored = 0;
+  std::int32_t NumChosen = 0;
+  Array1<std::int32_t> ChosenList;  // (1:NumChosen)
+  Array1<float> Score;              // (1:NumScored)
+  Array1<std::int32_t> ScoreIndex;  // (1:NumScored)
+};
+
+}  // namespace brlib

@@ -1,0 +1,123 @@
+#include "numerics/Anova.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <string>
+
+#include "numerics/Errors.h"
+
+namespace num {
+namespace {
+
+constexpr int kMaxFactors = 10;
+
+// Position of a cell in the marginal table of the factors in `mask` (last factor fastest).
+std::size_t marginal_index(unsigned mask, int nf, const int* levels, const int* cell) {
+  std::size_t index = 0;
+  for (int f = 0; f < nf; ++f)
+    if (mask & (1u << f)) index = index * std::size_t(levels[f]) + std::size_t(cell[f]);
+  return index;
+}
+
+std::size_t marginal_size(unsigned mask, int nf, const int* levels) {
+  std::size_t size = 1;
+  for (int f = 0; f < nf; ++f)
+    if (mask & (1u << f)) size *= std::size_t(levels[f]);
+  return size;
+}
+
+// Steps the cell indices of the factors in `mask` on to the next cell; false after the last.
+bool next_cell(unsigned mask, int nf, const int* levels, int* cell) {
+  for (int f = nf - 1; f >= 0; --f) {
+    if (!(mask & (1u << f))) continue;
+    if (++cell[f] < levels[f]) return true;
+    cell[f] = 0;
+  }
+  return false;
+}
+
+// Effects ordered by their number of factors, then lexicographically by their factor lists.
+bool effect_before(unsigned a, unsigned b) {
+  const int na = std::popcount(a), nb = std::popcount(b);
+  if (na != nb) return na < nb;
+  for (unsigned x = a, y = b; x != 0; x &= x - 1, y &= y - 1) {
+    const int fa = std::countr_zero(x), fb = std::countr_zero(y);
+    if (fa != fb) return fa < fb;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<AnovaRow> ANWAY(int nf, const int* levels, const float* y, int max_order) {
+  begin_call();
+  if (nf < 1 || nf > kMaxFactors) {
+    report_error(Severity::Terminal, "ANWAY",
+                 "The number of factors " + std::to_string(nf) + " must lie in 1 to " +
+                     std::to_string(kMaxFactors) + ".");
+    return {};
+  }
+  for (int f = 0; f < nf; ++f) {
+    if (levels[f] < 2) {
+      report_error(Severity::Terminal, "ANWAY",
+                   "Factor " + std::to_string(f + 1) + " has " + std::to_string(levels[f]) +
+                       " levels; each factor needs at least 2.");
+      return {};
+    }
+  }
+  if (max_order < 1 || max_order > nf) {
+    report_error(Severity::Terminal, "ANWAY",
+                 "The order of interactions " + std::to_string(max_order) + " must lie in 1 to " +
+                     std::to_string(nf) + ".");
+    return {};
+  }
+
+  const unsigned all = (1u << nf) - 1u;
+  const std::size_t nobs = marginal_size(all, nf, levels);
+
+  // Means of every marginal table (mask 0: the grand mean).
+  std::vector<std::vector<double>> means(std::size_t(all) + 1);
+  for (unsigned t = 0; t <= all; ++t) means[t].assign(marginal_size(t, nf, levels), 0.0);
+  int cell[kMaxFactors] = {};
+  for (std::size_t i = 0; i < nobs; ++i) {
+    const double v = y[i];
+    for (unsigned t = 0; t <= all; ++t) means[t][marginal_index(t, nf, levels, cell)] += v;
+    next_cell(all, nf, levels, cell);
+  }
+  for (unsigned t = 0; t <= all; ++t) {
+    const double per_cell = double(nobs / means[t].size());
+    for (double& m : means[t]) m /= per_cell;
+  }
+
+  std::vector<unsigned> effects;
+  for (unsigned s = 1; s <= all; ++s)
+    if (std::popcount(s) <= max_order) effects.push_back(s);
+  std::sort(effects.begin(), effects.end(), effect_before);
+
+  std::vector<AnovaRow> rows;
+  rows.reserve(effects.size());
+  for (unsigned s : effects) {
+    AnovaRow row;
+    row.df = 1.0;
+    for (int f = 0; f < nf; ++f)
+      if (s & (1u << f)) row.df *= double(levels[f] - 1);
+    // The interaction effect of a cell: inclusion-exclusion over the marginal means below it.
+    std::fill(cell, cell + kMaxFactors, 0);
+    double sum = 0.0;
+    do {
+      double effect = 0.0;
+      for (unsigned t = s;; t = (t - 1) & s) {
+        const double m = means[t][marginal_index(t, nf, levels, cell)];
+        effect += ((std::popcount(s) - std::popcount(t)) % 2 == 0) ? m : -m;
+        if (t == 0) break;
+      }
+      sum += effect * effect;
+    } while (next_cell(s, nf, levels, cell));
+    row.ss = double(nobs / means[s].size()) * sum;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace num

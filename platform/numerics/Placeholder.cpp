@@ -1,1 +1,0 @@
-// placeholder: the numerics layer lands here
