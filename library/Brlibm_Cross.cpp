@@ -60,8 +60,6 @@ const std::int8_t* homologues(const Population& population, int individual) {
   return population.Genotype.homologue(individual, 1).data();
 }
 
-constexpr std::uint64_t kByteOnes = 0x0101010101010101u;
-
 // One gamete over all genes: the phase flips at every gene whose draw u(g) lies below its
 // recombination frequency (tested at gene 1 too, never reset), and the allele at gene g comes
 // from homologue 1 + phase. `flips` is work space of n bytes.
@@ -75,7 +73,8 @@ void make_gamete(const float* u, const float* rf, std::uint8_t* flips, const std
   for (std::size_t g = 0; g < n; ++g) flips[g] = std::uint8_t(u[g] < rf[g]);
 
   std::size_t g = 0;
-  std::uint64_t carry = 0;  // the phase entering the block, in every byte
+  // The phase entering the block as 0 or all ones: one xor per block carries it on.
+  std::uint64_t entering = 0;
   if constexpr (std::endian::native == std::endian::little) {
     for (; g + 8 <= n; g += 8) {
       std::uint64_t parity;
@@ -83,9 +82,8 @@ void make_gamete(const float* u, const float* rf, std::uint8_t* flips, const std
       parity ^= parity << 8;
       parity ^= parity << 16;
       parity ^= parity << 32;
-      parity ^= carry;
-      carry = (parity >> 56) * kByteOnes;
-      const std::uint64_t take_second = parity * 0xFFu;
+      const std::uint64_t take_second = (parity * 0xFFu) ^ entering;
+      entering ^= std::uint64_t(0) - (parity >> 56);
       std::uint64_t a, b;
       std::memcpy(&a, first + g, 8);
       std::memcpy(&b, second + g, 8);
@@ -93,7 +91,7 @@ void make_gamete(const float* u, const float* rf, std::uint8_t* flips, const std
       std::memcpy(out + g, &alleles, 8);
     }
   }
-  std::size_t phase = std::size_t(carry & 1u);
+  std::size_t phase = std::size_t(entering & 1u);
   for (; g < n; ++g) {
     phase ^= flips[g];
     out[g] = phase ? second[g] : first[g];
@@ -117,7 +115,7 @@ void doubled_haploids(const Population& parents, Population& progeny) {
     num::RNUN(num_genes, draws.data());
     std::int8_t* out1 = progeny.Genotype.homologue(i, 1).data();
     make_gamete(draws.data(), rf.data(), flips.data(), homologues(parents, progeny.Parents(i, 1)), n, out1);
-    std::memcpy(progeny.Genotype.homologue(i, 2).data(), out1, n);
+    if (n > 0) std::memcpy(progeny.Genotype.homologue(i, 2).data(), out1, n);
   }
 }
 

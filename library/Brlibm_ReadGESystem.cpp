@@ -297,7 +297,7 @@ void BRLIB_READGESYSTEM6(int unit_number) {
       if (gene < 1 || gene > sys.NumGenes)
         unit.read_error(genes_line, "network " + std::to_string(n) + " names gene " +
                                         std::to_string(gene) + ", which the system does not have");
-      multiplier *= sys.Genes(gene).NumAlleles;
+      multiplier *= classes_of(sys.Genes(gene));
       if (k > 1 && multiplier > INT32_MAX)
         unit.read_error(genes_line, "network " + std::to_string(n) +
                                         " has more genotype combinations than a 32-bit index holds");

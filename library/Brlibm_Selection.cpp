@@ -1,10 +1,11 @@
 #include "Brlibm_Selection.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Bounded.h"
 #include "numerics/Random.h"
-#include "numerics/Sort.h"
 #include "runtime/Stop.h"
 
 namespace brlib {
@@ -20,6 +21,27 @@ namespace {
 int middle_start(int n, int nsel) {
   const int start = (n + 1) / 2 - nsel / 2 + 1;
   return start + nsel - 1 > n ? n - nsel + 1 : start;
+}
+
+// The ascending ranking of the stable sort with permutation, in which equal values keep their
+// order of position and NaN values come last: a strict total order on the positions.
+struct RankOrder {
+  const float* values;
+  bool operator()(int a, int b) const {
+    const float x = values[a - 1], y = values[b - 1];
+    const bool x_nan = std::isnan(x), y_nan = std::isnan(y);
+    if (x_nan != y_nan) return y_nan;
+    if (!x_nan && x != y) return x < y;
+    return a < b;
+  }
+};
+
+// The positions 1..n, to be partly ordered by rank.
+Array1<int> positions(int n) {
+  Array1<int> p;
+  p.make(1, n);
+  for (int j = 1; j <= n; ++j) p(j) = j;
+  return p;
 }
 
 }  // namespace
@@ -39,24 +61,27 @@ void BRLIB_SELECTION(std::span<const float> values, int n, std::span<int> select
     return;
   }
 
-  // p(r) is the position of the candidate of rank r (1 = smallest).
-  Array1<float> sorted;
-  sorted.make(1, n);
-  Array1<int> p;
-  p.make(1, n);
-  for (int j = 1; j <= n; ++j) p(j) = j;
-  num::SVRGP(n, values.data(), sorted.data(), p.data());
-
+  // Partial selection by rank gives the positions that the full sort with permutation gives
+  // for the ranks asked for, without sorting all n candidates for the usual few.
+  const RankOrder ascending{values.data()};
+  Array1<int> p = positions(n);
+  int* const begin = p.data();
+  int* const end = begin + n;
   auto out = [&selected](int j) -> int& { return selected[std::size_t(j - 1)]; };  // out(1..nsel)
   switch (kind) {
-    case SelectionMode::Highest:
-      for (int j = 1; j <= nsel; ++j) out(j) = p(n + 1 - j);
-      break;
-    case SelectionMode::Lowest:
+    case SelectionMode::Highest:  // ranks n, n - 1, ..., n + 1 - nsel
+      std::partial_sort(begin, begin + nsel, end, [&](int a, int b) { return ascending(b, a); });
       for (int j = 1; j <= nsel; ++j) out(j) = p(j);
       break;
-    case SelectionMode::Middle: {
+    case SelectionMode::Lowest:  // ranks 1, 2, ..., nsel
+      std::partial_sort(begin, begin + nsel, end, ascending);
+      for (int j = 1; j <= nsel; ++j) out(j) = p(j);
+      break;
+    case SelectionMode::Middle: {  // ranks s, s + 1, ..., s + nsel - 1
       const int s = middle_start(n, nsel);
+      if (nsel == 0) break;
+      std::nth_element(begin, begin + (s - 1), end, ascending);
+      std::partial_sort(begin + (s - 1), begin + (s - 1 + nsel), end, ascending);
       for (int j = 1; j <= nsel; ++j) out(j) = p(s + j - 1);
       break;
     }

@@ -102,18 +102,26 @@ std::vector<AnovaRow> ANWAY(int nf, const int* levels, const float* y, int max_o
     row.df = 1.0;
     for (int f = 0; f < nf; ++f)
       if (s & (1u << f)) row.df *= double(levels[f] - 1);
-    // The interaction effect of a cell: inclusion-exclusion over the marginal means below it.
-    std::fill(cell, cell + kMaxFactors, 0);
+    // The interaction effects: the marginal means centred over each factor of the effect in
+    // turn. Levels that repeat each other's values centre to exactly 0, which an
+    // inclusion-exclusion sum of the means would leave as rounding residue.
+    std::vector<double> effect = means[s];
+    for (int f = 0; f < nf; ++f) {
+      if (!(s & (1u << f))) continue;
+      std::size_t stride = 1;
+      for (int later = f + 1; later < nf; ++later)
+        if (s & (1u << later)) stride *= std::size_t(levels[later]);
+      const std::size_t n = std::size_t(levels[f]);
+      for (std::size_t block = 0; block < effect.size(); block += n * stride)
+        for (std::size_t k = 0; k < stride; ++k) {
+          double sum = 0.0;
+          for (std::size_t l = 0; l < n; ++l) sum += effect[block + l * stride + k];
+          const double mean = sum / double(n);
+          for (std::size_t l = 0; l < n; ++l) effect[block + l * stride + k] -= mean;
+        }
+    }
     double sum = 0.0;
-    do {
-      double effect = 0.0;
-      for (unsigned t = s;; t = (t - 1) & s) {
-        const double m = means[t][marginal_index(t, nf, levels, cell)];
-        effect += ((std::popcount(s) - std::popcount(t)) % 2 == 0) ? m : -m;
-        if (t == 0) break;
-      }
-      sum += effect * effect;
-    } while (next_cell(s, nf, levels, cell));
+    for (double e : effect) sum += e * e;
     row.ss = double(nobs / means[s].size()) * sum;
     rows.push_back(row);
   }

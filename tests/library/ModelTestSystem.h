@@ -21,7 +21,7 @@ struct GeneSpec {
   int alleles = 2;
   std::vector<int> slots;             // trait of each slot; empty = marker locus only
   int marker_type = 0;
-  std::vector<float> marker_values;   // one per class when given
+  std::vector<float> marker_values{};  // one per class when given
 };
 
 struct NetSpec {

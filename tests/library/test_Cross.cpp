@@ -238,6 +238,23 @@ TEST_F(Cross, ParentNumbersOutsideTheParentPopulationEndTheProgram) {
   Population unmade;
   unmade.PopSize = 2;
   EXPECT_THROW(BRLIB_CROSS(tp.parents, unmade, 1), rt::Fatal);
+  // Arrays keep their size when the system changes: a progeny made for 2 genes is refused for 3.
+  Population progeny = make_population(1);
+  progeny.Parents(1, 1) = progeny.Parents(1, 2) = 1;
+  load_genes({0.5f, 0.5f, 0.5f});
+  EXPECT_THROW(BRLIB_CROSS(tp.parents, progeny, 2), rt::Fatal);
+}
+
+TEST_F(Cross, ASystemWithoutGenesDrawsNothing) {
+  load_genes({});
+  Population parents = make_population(2);
+  Population progeny = make_population(3);
+  for (int i = 1; i <= 3; ++i) progeny.Parents(i, 1) = progeny.Parents(i, 2) = 1 + i % 2;
+  for (int mode : {1, 2}) {
+    num::RNSET(17);
+    BRLIB_CROSS(parents, progeny, mode);
+    EXPECT_EQ(num::RNGET(), 17) << mode;
+  }
 }
 
 // ---------------------------------------------------------------- recombination against theory

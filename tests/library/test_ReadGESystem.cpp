@@ -436,6 +436,10 @@ TEST_F(ReadGESystem, OddButValidLayoutsAreStoredAsRead) {
   EXPECT_EQ(net.NetTrait, 2);
   EXPECT_EQ(net.NetFitnessType, -1);
   EXPECT_EQ(ints(net.NetETs), (std::vector<int>{2}));
+  const EpistaticNetwork& net2 = sys.Networks(2);
+  EXPECT_EQ(ints(net2.NetGenes), (std::vector<int>{2}));
+  EXPECT_EQ(ints(net2.NetMultipliers), (std::vector<int>{1}));
+  EXPECT_EQ(list(net2.NetValues), (std::vector<float>{0.0f, 0.0f, 0.0f}));
 
   // No plug-ins: the target section followed the network.
   EXPECT_EQ(sys.Plugins.size(), 0u);

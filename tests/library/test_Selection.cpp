@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
 #include "Brlibm_Selection.h"
 #include "numerics/Random.h"
+#include "numerics/Sort.h"
 #include "runtime/Stop.h"
 
 namespace brlib {
@@ -69,6 +71,33 @@ TEST(Selection, EqualValuesKeepTheirOrderOfPosition) {
   EXPECT_EQ(select(values, 6, kLowest), (std::vector<int>{2, 5, 4, 1, 3, 6}));
   EXPECT_EQ(select(values, 6, kHighest), (std::vector<int>{6, 3, 1, 4, 5, 2}));
   EXPECT_EQ(select(values, 2, kMiddle), (std::vector<int>{4, 1}));  // ranks 3 and 4
+}
+
+TEST(Selection, RanksAreThoseOfTheSortWithPermutationWithTiesNaNsAndSignedZeros) {
+  const float nan = std::nanf("");
+  std::vector<float> values;
+  for (int j = 0; j < 97; ++j) values.push_back(float((j * 37) % 11) - 5.0f);  // many ties
+  values[3] = nan;
+  values[40] = nan;
+  values[10] = -0.0f;
+  values[60] = 0.0f;
+  const int n = int(values.size());
+  std::vector<float> sorted(values.size());
+  std::vector<int> p(values.size());
+  for (int j = 0; j < n; ++j) p[std::size_t(j)] = j + 1;
+  num::SVRGP(n, values.data(), sorted.data(), p.data());
+  for (int nsel : {0, 1, 2, 10, 48, 49, 96, 97}) {
+    std::vector<int> highest, lowest, middle;
+    const int s = std::min((n + 1) / 2 - nsel / 2 + 1, n - nsel + 1);
+    for (int j = 1; j <= nsel; ++j) {
+      highest.push_back(p[std::size_t(n - j)]);
+      lowest.push_back(p[std::size_t(j - 1)]);
+      middle.push_back(p[std::size_t(s + j - 2)]);
+    }
+    EXPECT_EQ(select(values, nsel, kHighest), highest) << nsel;
+    EXPECT_EQ(select(values, nsel, kLowest), lowest) << nsel;
+    EXPECT_EQ(select(values, nsel, kMiddle), middle) << nsel;
+  }
 }
 
 TEST(Selection, RandomModeIsTheStreamsSampleWithoutRepeats) {

@@ -34,15 +34,6 @@ private:
   std::uint64_t s_;
 };
 
-// Lower and higher allele of genotype class c of a gene with n alleles, by walking the order.
-std::pair<int, int> pair_of(int c, int n) {
-  int k = 0;
-  for (int lo = 1; lo <= n; ++lo)
-    for (int hi = lo; hi <= n; ++hi)
-      if (++k == c) return {lo, hi};
-  return {0, 0};
-}
-
 // Value of trait t >= 1 in environment type e for the classes cls[g] (1-based genes), in double.
 double trait_value(int t, int e, const std::vector<int>& cls) {
   const GESystem& ges = ge_system();
