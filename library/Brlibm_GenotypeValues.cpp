@@ -218,6 +218,7 @@ void BRLIB_GENOTYPEVALUES3(const Population& population, PopulationValues& value
   const int num_slots = values.NumEnvSlots;
   if (pop_size < 1 || num_slots < 1 || !ges.Plugins.made()) return;
   check_gvalue(kRoutine, values, pop_size, column, num_slots);
+  check_slots(kRoutine, values, pop_size, num_slots);  // the lookup plug-in reads every slot's type
 
   Array2<float> output;  // plug-in output per individual and slot, zeroed once per call
   output.make(1, pop_size, 1, num_slots, 0.0f);

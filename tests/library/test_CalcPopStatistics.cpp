@@ -14,6 +14,7 @@
 #include "Brlibm_VarianceComponentsNCII.h"
 #include "StatisticsTestSystem.h"
 #include "numerics/Random.h"
+#include "runtime/Stop.h"
 
 namespace {
 
@@ -282,6 +283,39 @@ TEST_F(CalcPopStatistics, GeneFrequenciesAndPolymorphicInformationContent) {
   // 1 - (0.25 + 0.0625 + 0.0625) - 2 (0.25 x 0.0625 + 0.25 x 0.0625 + 0.0625 x 0.0625)
   EXPECT_EQ(s.GeneAlleleStats(3).PIC, 0.5546875f);
   BRLIB_CLOSEDOWN(7, pop);
+}
+
+TEST_F(CalcPopStatistics, AlleleFrequenciesOfGenesWithManyAllelesAndAllelesOutOfRange) {
+  // Up to 4 alleles and beyond count in different ways; both must agree with a plain count.
+  for (int widest : {4, 6}) {
+    SystemSpec spec;
+    spec.et_freq = {1.0f};
+    spec.alleles = {2, widest, 3};
+    spec.slot_traits = {{1}, {1}, {1}};
+    spec.additive = {{}, {{1, 1}, {2, 1}, {3, 1}}};
+    build_stat_system(spec);
+    Population pop;
+    make_population(pop, 37);
+    Lcg rng{std::uint64_t(widest)};
+    for (int i = 1; i <= 37; ++i)
+      for (int g = 1; g <= 3; ++g) set_genotype(pop, i, g, rng.between(1, spec.alleles[std::size_t(g - 1)]),
+                                                rng.between(1, spec.alleles[std::size_t(g - 1)]));
+    compute(pop, {0, 3, 0, 0, 0, 0});
+    for (int g = 1; g <= 3; ++g)
+      for (int a = 1; a <= spec.alleles[std::size_t(g - 1)]; ++a) {
+        int copies = 0;
+        for (int i = 1; i <= 37; ++i) copies += (pop.Genotype(i, g, 1) == a) + (pop.Genotype(i, g, 2) == a);
+        EXPECT_EQ(pop.Stats.GeneAlleleStats(g).AlleleFreqs(a), float(copies / 74.0)) << g << " " << a;
+      }
+    set_genotype(pop, 9, 3, 4, 1);  // gene 3 has 3 alleles
+    try {
+      compute(pop, {0, 0, 1, 0, 0, 0});
+      ADD_FAILURE() << "no stop";
+    } catch (const rt::Fatal& e) {
+      EXPECT_STREQ(e.what(), "*** Error in Brlib_CalcPopStatistics *** : allele out of range: individual 9, gene 3");
+    }
+    BRLIB_CLOSEDOWN(7, pop);
+  }
 }
 
 TEST_F(CalcPopStatistics, FixationOverallPerTraitAndPerEnvironmentType) {
