@@ -69,4 +69,21 @@ void BM_RNNOA(benchmark::State& state) {
 }
 BENCHMARK(BM_RNNOA)->Arg(1000)->Arg(100000);
 
+// Selection sampling, per candidate examined (one uniform each, up to the last one taken).
+void BM_RNSRI(benchmark::State& state) {
+  const int nsamp = int(state.range(0)), npop = int(state.range(1));
+  std::vector<int> index(static_cast<std::size_t>(nsamp));
+  num::RNSET(123457);
+  double examined = 0;
+  for (auto _ : state) {
+    num::RNSRI(nsamp, npop, index.data());
+    benchmark::DoNotOptimize(index.data());
+    benchmark::ClobberMemory();
+    examined += index.back();
+  }
+  state.counters["time_per_candidate"] =
+      benchmark::Counter(examined, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RNSRI)->Args({3, 10})->Args({1000, 100000})->Args({50000, 100000});
+
 }  // namespace

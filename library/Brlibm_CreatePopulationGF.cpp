@@ -147,7 +147,8 @@ void sampled_gene(Population& population, int g, const Array1<float>& f, int n, 
       p = float(double(f(x)) * double(f(y)) * 2.0);
     const float before = sum;
     sum = c == 1 ? p : sum + p;
-    if (c > 1 && sum < before) ascending = false;
+    // A falling or NaN sum leaves the binary search without a sorted range: count instead.
+    if (c > 1 && !(sum >= before)) ascending = false;
     w.cumulative(c) = sum;
   }
   num::RNUN(size, w.u.data());
@@ -184,8 +185,8 @@ void BRLIB_CREATEPOPULATIONGF0(Population& population) {
   const GESystem& ges = ge_system();
   if (!population.GeneFreq.made())
     rt::stop("*** Error in Brlib_CreatePopulationGF : Gene freq not initialised ***");
-  // Tables made for another population size or another G-E system would be written out of bounds.
-  bool fits = population.Genotype.made() && population.Genotype.pop_size() == std::max(population.PopSize, 0) &&
+  // Tables made for fewer individuals or another G-E system would be written out of bounds.
+  bool fits = population.Genotype.made() && population.Genotype.pop_size() >= population.PopSize &&
               population.Genotype.num_genes() == std::max(ges.NumGenes, 0) &&
               int(population.GeneFreq.size()) == std::max(ges.NumGenes, 0);
   for (int g = 1; fits && g <= ges.NumGenes; ++g)

@@ -134,10 +134,31 @@ void RNSRI(int nsamp, int npop, int* index) {
                      std::to_string(npop) + ".");
     return;
   }
+  if (nsamp == 0) return;
   // Selection sampling: candidate t + 1 is taken with probability (still needed) / (still left).
+  // The candidates' states are drawn a chunk at a time in lanes and examined in order; the stream
+  // is then left at the state of the last candidate examined, as one draw per candidate leaves it.
+  constexpr int kChunk = 128;
+  std::uint32_t states[kChunk];
+  double scaled[kChunk];  // (still left) x u of each candidate of the chunk
   int chosen = 0;
-  for (int t = 0; chosen < nsamp; ++t) {
-    if (double(npop - t) * double(rnun1()) < double(nsamp - chosen)) index[chosen++] = t + 1;
+  for (int t = 0; t < npop;) {
+    const int m = std::min(kChunk, npop - t);
+    const double left = double(npop - t);
+    draw_states(m, [&](int i, std::uint32_t s) {
+      states[i] = s;
+      scaled[i] = (left - double(i)) * double(detail::to_uniform(s));
+    });
+    for (int i = 0; i < m; ++i) {
+      if (scaled[i] < double(nsamp - chosen)) {
+        index[chosen++] = t + i + 1;
+        if (chosen == nsamp) {
+          detail::stream_state = states[i];
+          return;
+        }
+      }
+    }
+    t += m;
   }
 }
 

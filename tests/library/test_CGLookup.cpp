@@ -284,6 +284,81 @@ TEST(CGLookup, PluginOutputReachesThePluginTraitThroughGenotypeValues) {
   EXPECT_EQ(v.GValue(2, 1, 1), table_value((11 - 1) * 7 * 5 * 11 + 1, 1));
 }
 
+// The output table is zeroed once per call, and every active plug-in of the trait adds it,
+// whatever its type: a plug-in of another type after the lookup adds the lookup's output again.
+TEST(CGLookup, OutputTableIsClearedOncePerCallAndAddedByEveryPluginOfTheTrait) {
+  testsupport::TempDir dir;
+  dir.write("lookup.txt", lookup_file());
+  struct Case {
+    const char* name;
+    std::vector<PluginSpec> plugins;
+    float times;
+  };
+  const std::vector<Case> cases = {
+      {"lookup only", {PluginSpec{101, 5, "lookup.txt"}}, 1.0f},
+      {"lookup, then another type", {PluginSpec{101, 5, "lookup.txt"}, PluginSpec{7, 5, "x"}}, 2.0f},
+      {"another type, then the lookup", {PluginSpec{7, 5, "lookup.txt"}, PluginSpec{101, 5, "x"}}, 1.0f},
+      {"lookup, then an inactive one", {PluginSpec{101, 5, "lookup.txt"}, PluginSpec{7, 5, "x", 0}}, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lookup_system({0.5f, 0.5f}, 5, c.plugins);
+    BRLIB_READPLUGININPUT();
+    Evaluation ev(2, {2, 1});  // input traits without range: class 1 everywhere, row 1
+    PopulationValues& v = ev.values;
+    v.NumValueTraits = 1;
+    v.ValueTraits.make(1, 1, 5);
+    v.GValue.make(1, 2, 1, 1, 1, 2, 0.0f);
+    BRLIB_GENOTYPEVALUES(ev.pop, v);
+    for (int i = 1; i <= 2; ++i) {
+      EXPECT_EQ(v.GValue(i, 1, 1), c.times * table_value(1, 2));
+      EXPECT_EQ(v.GValue(i, 1, 2), c.times * table_value(1, 1));
+    }
+  }
+}
+
+// Both switches: effects, targets and TPE lists, then the targets again and the plug-in update.
+// The second target run sets the alleles of interest again, over what the TPE lists derived.
+TEST(CGLookup, UpdateWithRandomModelsAndPluginsRunsTheTargetsTwice) {
+  testsupport::TempDir dir;
+  dir.write("lookup.txt", lookup_file());
+  for (int plugin_switch : {0, 1}) {
+    SCOPED_TRACE("PluginSwitch " + std::to_string(plugin_switch));
+    lookup_system({1.0f});
+    GESystem& ges = ge_system();
+    ges.RandomModelsSwitch = 1;  // no slot has a random effect type: nothing is drawn
+    ges.PluginSwitch = plugin_switch;
+    ges.GESeed = 12345;
+    // Gene 1: Aa is best (TPE target (1,2)); allele 2 does best on average (1.6 against 1).
+    ges.Genes(1).GenoValue(1, 1, 2) = 1.0f;
+    ges.Genes(1).GenoValue(1, 1, 3) = 0.6f;
+    BRLIB_READPLUGININPUT();
+    BRLIB_UPDATEGESYSTEM();
+    EXPECT_EQ(ges.TargetGenotype(2, 1, 1), 1);
+    EXPECT_EQ(ges.TargetGenotype(2, 1, 2), 2);
+    ASSERT_EQ(ges.Traits(1).NumTPEEntities, 1);
+    EXPECT_EQ(ges.Genes(1).BackgroundAllele, 2);
+    EXPECT_EQ(ges.Genes(1).AlleleOfInterest, plugin_switch == 0 ? 2 : 1);
+    float best = -1e30f;
+    for (int r = 1; r <= kRows; ++r) best = std::max(best, cglookup_data().LookupTable(1, 4, r));
+    EXPECT_EQ(ges.BestValue(5, 2), plugin_switch == 0 ? 0.0f : best);
+  }
+}
+
+TEST(CGLookup, EnvironmentSlotsMissingStopInsteadOfReadingOutside) {
+  testsupport::TempDir dir;
+  dir.write("lookup.txt", lookup_file());
+  lookup_system({1.0f});
+  BRLIB_READPLUGININPUT();
+  Evaluation ev(3, {1, 1});
+  PopulationValues& v = ev.values;
+  v.EnvSlotET.make(1, 3, 1, 1, 1);  // one slot where two are evaluated
+  v.NumValueTraits = 1;
+  v.ValueTraits.make(1, 1, 5);
+  v.GValue.make(1, 3, 1, 1, 1, 2, 0.0f);
+  EXPECT_THROW(BRLIB_GENOTYPEVALUES(ev.pop, v), rt::Fatal);
+}
+
 struct FailureCase {
   const char* name;
   FileOptions file;

@@ -177,6 +177,34 @@ TEST_F(CreatePopulationGF, SampledDeviateEqualToACumulativeSumGoesToTheNextClass
   }
 }
 
+TEST_F(CreatePopulationGF, SampledClassCountsTheSumsAtOrBelowTheDeviateEvenPastANaN) {
+  // A NaN frequency passes the check (no comparison with the sum holds); the sums after it are
+  // NaN and never at or below a deviate, so a deviate past K(1) = 0.3 gives class 2, never 3.
+  make_system({3});
+  const int n = 400;
+  Population pop = make_population(n, {{.freq = {0.3f, std::nanf(""), 0.7f}, .sampling = 2, .zygosity = 2}});
+  num::RNSET(8086);
+  BRLIB_CREATEPOPULATIONGF(pop);
+  num::RNSET(8086);
+  std::vector<float> u(n);
+  num::RNUN(n, u.data());
+  for (int i = 1; i <= n; ++i) {
+    const int want = u[std::size_t(i - 1)] < 0.3f ? 1 : 2;
+    ASSERT_EQ(Pair(pop.Genotype(i, 1, 1), pop.Genotype(i, 1, 2)), Pair(want, want)) << "individual " << i;
+  }
+}
+
+TEST_F(CreatePopulationGF, TablesMadeForMoreIndividualsThanPopSizeKeepTheRowsBeyondIt) {
+  make_system({2});
+  Population pop = make_population(5, {{.freq = {0.5f, 0.5f}, .sampling = 1}});
+  for (int i = 1; i <= 5; ++i) pop.Genotype(i, 1, 1) = pop.Genotype(i, 1, 2) = 9;
+  pop.PopSize = 3;
+  num::RNSET(21);
+  BRLIB_CREATEPOPULATIONGF(pop);
+  for (int i = 1; i <= 3; ++i) EXPECT_NE(pop.Genotype(i, 1, 1), 9) << "individual " << i;
+  for (int i = 4; i <= 5; ++i) EXPECT_EQ(pop.Genotype(i, 1, 2), 9) << "individual " << i;
+}
+
 TEST_F(CreatePopulationGF, SampledClassesAndHomologueOrderFollowTheDraws) {
   make_system({3});
   const int n = 200;
