@@ -145,10 +145,8 @@ void RNSRI(int nsamp, int npop, int* index) {
   for (int t = 0; t < npop;) {
     const int m = std::min(kChunk, npop - t);
     const double left = double(npop - t);
-    draw_states(m, [&](int i, std::uint32_t s) {
-      states[i] = s;
-      scaled[i] = (left - double(i)) * double(detail::to_uniform(s));
-    });
+    draw_states(m, [&states](int i, std::uint32_t s) { states[i] = s; });
+    for (int i = 0; i < m; ++i) scaled[i] = (left - double(i)) * double(detail::to_uniform(states[i]));
     for (int i = 0; i < m; ++i) {
       if (scaled[i] < double(nsamp - chosen)) {
         index[chosen++] = t + i + 1;
