@@ -135,22 +135,40 @@ void RNSRI(int nsamp, int npop, int* index) {
     return;
   }
   if (nsamp == 0) return;
-  // Selection sampling: candidate t + 1 is taken with probability (still needed) / (still left).
-  // The candidates' states are drawn a chunk at a time in lanes and examined in order; the stream
-  // is then left at the state of the last candidate examined, as one draw per candidate leaves it.
+  // Selection sampling: candidate t + 1 is taken when (still left) x u < (still needed). The
+  // candidates' states are drawn a chunk at a time in lanes and examined in order; the stream is
+  // then left at the state of the last candidate examined, as one draw per candidate leaves it.
+  // With `needed` a whole number, x < needed exactly when int(x) < needed (x >= 0), so the
+  // examination compares integers and, where many are taken, needs no branch per candidate.
   constexpr int kChunk = 128;
   std::uint32_t states[kChunk];
-  double scaled[kChunk];  // (still left) x u of each candidate of the chunk
-  int chosen = 0;
+  int below[kChunk];  // int((still left) x u) of each candidate of the chunk
+  int chosen = 0, needed = nsamp;
   for (int t = 0; t < npop;) {
     const int m = std::min(kChunk, npop - t);
     const double left = double(npop - t);
-    draw_states(m, [&states](int i, std::uint32_t s) { states[i] = s; });
-    for (int i = 0; i < m; ++i) scaled[i] = (left - double(i)) * double(detail::to_uniform(states[i]));
-    for (int i = 0; i < m; ++i) {
-      if (scaled[i] < double(nsamp - chosen)) {
-        index[chosen++] = t + i + 1;
-        if (chosen == nsamp) {
+    draw_states(m, [&](int i, std::uint32_t s) {
+      states[i] = s;
+      below[i] = int((left - double(i)) * double(detail::to_uniform(s)));
+    });
+    if (8 * double(needed) < left) {
+      // Few are taken: a branch per candidate is almost always predicted right.
+      for (int i = 0; i < m; ++i) {
+        if (below[i] < needed) {
+          index[chosen++] = t + i + 1;
+          if (--needed == 0) {
+            detail::stream_state = states[i];
+            return;
+          }
+        }
+      }
+    } else {
+      for (int i = 0; i < m; ++i) {
+        index[chosen] = t + i + 1;  // kept only when the candidate is taken
+        const int take = below[i] < needed;
+        chosen += take;
+        needed -= take;
+        if (needed == 0) {
           detail::stream_state = states[i];
           return;
         }

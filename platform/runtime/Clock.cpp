@@ -23,7 +23,7 @@ std::tm local_now(int& millis) {
 std::string date_yyyymmdd() {
   int ms = 0;
   const std::tm tm = local_now(ms);
-  char b[16];
+  char b[48];  // room for any int values
   std::snprintf(b, sizeof b, "%04d%02d%02d", (tm.tm_year + 1900) % 10000, tm.tm_mon + 1,
                 tm.tm_mday);
   return b;
@@ -32,7 +32,7 @@ std::string date_yyyymmdd() {
 std::string time_hhmmss() {
   int ms = 0;
   const std::tm tm = local_now(ms);
-  char b[16];
+  char b[48];  // room for any int values
   std::snprintf(b, sizeof b, "%02d%02d%02d.%03d", tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
   return b;
 }

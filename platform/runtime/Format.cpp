@@ -114,7 +114,7 @@ std::string format_A(int w, std::string_view text) {
 }
 
 ListLine& ListLine::add(std::string_view text) {
-  if (s_.empty()) s_ = " ";
+  if (s_.empty()) s_.push_back(' ');
   if (after_number_) s_ += ' ';
   s_ += text;
   after_number_ = false;
@@ -122,14 +122,14 @@ ListLine& ListLine::add(std::string_view text) {
 }
 
 ListLine& ListLine::add(int value) {
-  if (s_.empty()) s_ = " ";
+  if (s_.empty()) s_.push_back(' ');
   s_ += format_I(12, value);
   after_number_ = true;
   return *this;
 }
 
 ListLine& ListLine::add(float value) {
-  if (s_.empty()) s_ = " ";
+  if (s_.empty()) s_.push_back(' ');
   s_ += format_G(15, 7, value);
   after_number_ = true;
   return *this;

@@ -229,6 +229,10 @@ TEST_F(DebugFile, AccessRulesOfTheDebugFile) {
   rt::close(30);
   BRLIB_DEBUG(2);
   EXPECT_EQ(debug_file(), report + report + report + " Model    2\r\n" + report);
+
+  // Access 0 over a longer file: the file ends after the last line written.
+  BRLIB_DEBUG(2, nullptr, 0);
+  EXPECT_EQ(debug_file(), report);
 }
 
 TEST_F(DebugFile, CodeWithoutReportCreatesAnEmptyFile) {

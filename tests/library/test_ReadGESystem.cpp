@@ -474,6 +474,29 @@ TEST_F(ReadGESystem, ReleaseThenReadAnotherSystem) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// After the file is closed: the TPE entities (not with random models), then the plug-in inputs.
+
+TEST_F(ReadGESystem, EndsWithTheTPEEntitiesAndThePluginInputs) {
+  BRLIB_READGESYSTEM(ges("plain.ges"));
+  EXPECT_EQ(sys.Traits(1).NumTPEEntities, 3);  // one per additive gene
+  BRLIB_CLOSEDOWN(9);
+
+  BRLIB_READGESYSTEM(ges("odd_layout.ges"));  // random models: every model builds them later
+  EXPECT_EQ(sys.Traits(1).NumTPEEntities, 0);
+  BRLIB_CLOSEDOWN(9);
+
+  // An active crop-growth lookup plug-in reads its table once the G-E system is complete.
+  testsupport::TempDir dir;
+  const std::string message = fatal_message([] { BRLIB_READGESYSTEM(ges("plugin_101.ges")); });
+  EXPECT_EQ(message.rfind("Plugin Error: Cannot open Crop Growth Lookup table", 0), 0u) << message;
+  EXPECT_NE(message.find("no_such_table.lkp"), std::string::npos) << message;
+  EXPECT_FALSE(rt::is_open(kGESystemUnit));
+  EXPECT_EQ(sys.Plugins(1).PluginActive, 1);
+  EXPECT_EQ(allele_row(sys.WorstGenotype, 2, 2), (std::vector<int>{2, 2, 1}));
+  EXPECT_EQ(sys.Traits(1).NumTPEEntities, 3);
+}
+
+// ---------------------------------------------------------------------------------------------
 // File names.
 
 TEST_F(ReadGESystem, NameIsTrimmedAndNoExtensionIsAdded) {

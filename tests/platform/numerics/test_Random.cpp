@@ -234,6 +234,30 @@ TEST_F(RandomTest, SampleIsAscendingDistinctAndUniform) {
   for (const auto& [pair, n] : pairs) EXPECT_NEAR(n, preps * 0.1, 4.5 * psd) << pair.first << "," << pair.second;
 }
 
+TEST_F(RandomTest, SampleDrawsExactlyAsOneCandidateAtATime) {
+  // Candidate t + 1 is taken when (npop - t) u < (still needed), one uniform per candidate up to
+  // the last one taken; the sample and the stream after it must be exactly those.
+  const std::pair<int, int> cases[] = {{1, 1},     {1, 2},     {1, 1000},  {3, 10},    {5, 127},
+                                       {5, 128},   {5, 129},   {127, 128}, {128, 128}, {129, 300},
+                                       {40, 1000}, {100, 500}, {200, 1000}, {1000, 1001},
+                                       {10, 100000}, {50000, 100000}};
+  for (const auto& [nsamp, npop] : cases) {
+    for (std::int32_t seed : {7, 123457, 2147483646}) {
+      num::RNSET(seed);
+      std::vector<int> expected;
+      for (int t = 0; int(expected.size()) < nsamp; ++t)
+        if (double(npop - t) * double(num::rnun1()) < double(nsamp - int(expected.size())))
+          expected.push_back(t + 1);
+      const std::int32_t end = num::RNGET();
+      num::RNSET(seed);
+      std::vector<int> sample(static_cast<std::size_t>(nsamp));
+      num::RNSRI(nsamp, npop, sample.data());
+      ASSERT_EQ(sample, expected) << nsamp << " of " << npop << ", seed " << seed;
+      ASSERT_EQ(num::RNGET(), end) << nsamp << " of " << npop << ", seed " << seed;
+    }
+  }
+}
+
 TEST_F(RandomTest, NormalMomentsAndTailOnAMillionDraws) {
   num::RNSET(123457);
   const int n = 1000000;

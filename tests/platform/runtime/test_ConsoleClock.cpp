@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -79,11 +80,16 @@ TEST(Clock, NintRoundsHalvesAwayFromZero) {
   EXPECT_EQ(rt::nint(-3.5f), -4);
 }
 
-TEST(Uniform, DeviatesLieInsideTheUnitIntervalWithMeanOneHalf) {
+// The only test of this program that draws from the run-time generator, so that it sees the
+// stream from its start-up state.
+TEST(Uniform, OneStreamFromTheSameStateEveryRunInsideTheUnitInterval) {
+  std::mt19937 reference;  // the default seed
   double sum = 0;
   const int n = 20000;
   for (int i = 0; i < n; ++i) {
     const float u = rt::random_number();
+    const float expected = float((double(reference() >> 8) + 0.5) / 16777216.0);
+    ASSERT_EQ(u, expected < 1.0f ? expected : 0x1.fffffep-1f) << i;
     ASSERT_GT(u, 0.0f);
     ASSERT_LT(u, 1.0f);
     sum += u;

@@ -43,6 +43,7 @@ const FieldCase kFieldCases[] = {
     {'F', 8, 3, -0.0, "   0.000"},
     {'F', 6, 2, -0.005, " -0.01"},
     {'F', 4, 2, 0.5, "0.50"},
+    {'F', 8, 3, 0.5, "   0.500"},  // the zero stands when the field has room for it
     {'F', 3, 2, 0.5, ".50"},  // the leading zero goes when the field is full
     {'F', 4, 2, -0.5, "-.50"},
     {'F', 3, 2, -0.5, "***"},
@@ -141,6 +142,28 @@ TEST(Format, FreeFormatLinesFollowTheListDirectedLayout) {
   const std::string name = "file.ges";
   EXPECT_EQ(rt::list_line(name, " file read successfully!"),
             " file.ges file read successfully!");
+}
+
+TEST(Format, ExampleLinesOfTheRunLog) {
+  // The start line at 9:05:07 on 27 June 2003: texts back to back.
+  EXPECT_EQ(rt::list_line("Tallis starts at ", "09", ":", "05", ":", "07", " on ", "2003", "/", "06", "/",
+                          "27", " (yyyy/mm/dd)"),
+            " Tallis starts at 09:05:07 on 2003/06/27 (yyyy/mm/dd)");
+  // The processor-time lines with TimeBegin 0.5 and TimeEnd 3600.5: 1 hour, 60 minutes, 3600 seconds.
+  const float begin = 0.5f, end = 3600.5f, d = end - begin;
+  EXPECT_EQ(rt::list_line("CPU_TIME taken: ", "TimeBegin=", begin, " TimeEnd=", end),
+            " CPU_TIME taken: TimeBegin=  0.5000000      TimeEnd=   3600.500    ");
+  EXPECT_EQ(rt::list_line(d / 3600.0f, "hours; ", d / 60.0f, "minutes; ", d, "seconds; "),
+            "    1.000000     hours;    60.00000     minutes;    3600.000     seconds; ");
+  // A parents-file message: a list-directed line, then a fixed-format one.
+  EXPECT_EQ(rt::list_line("--POX error: incomplete data! ", "parents.txt"),
+            " --POX error: incomplete data! parents.txt");
+  EXPECT_EQ(rt::Line().X(4).A("Model=").I(8, 1).A(" Cross=").I(8, 3).str(),
+            "    Model=       1 Cross=       3");
+  // Fixed-format lines with 2-column integers.
+  EXPECT_EQ(rt::Line().A("Number of strategies to be simulated=").I(2, 0).A("--Invalid Number of Pellam%Strategies!").str(),
+            "Number of strategies to be simulated= 0--Invalid Number of Pellam%Strategies!");
+  EXPECT_EQ(rt::Line().A("   Strategy").I(2, 1).A(" read succesfully!").str(), "   Strategy 1 read succesfully!");
 }
 
 }  // namespace
