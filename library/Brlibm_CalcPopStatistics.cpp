@@ -375,7 +375,7 @@ void BRLIB_CALCPOPSTATISTICS2(Population& population, PopulationValues& /*work*/
       for (int a = 1; a < alleles; ++a)
         for (int b = a + 1; b <= alleles; ++b) {
           const double pa = rec.AlleleFreqs(a), pb = rec.AlleleFreqs(b);
-          sum += 2.0 * pa * pa * pb * pb;
+          sum += 2.0 * (pa * pa) * (pb * pb);
         }
       rec.PIC = float(1.0 - sum);
     }
@@ -586,14 +586,15 @@ void BRLIB_CALCPOPSTATISTICS4(Population& population, PopulationValues& /*work*/
     }
   }
 
-  const std::int32_t compared = n * num_genes * 2;
+  // Formed wide: a product beyond 32 bits must not wrap.
+  const std::int64_t compared = std::int64_t(n) * num_genes * 2;
   if (compared > 0) {
     s.HammingTPE = s.HammingTPE * 100.0f / float(compared);
     for (int e = 1; e <= num_ets; ++e) s.HammingET(e) = s.HammingET(e) * 100.0f / float(compared);
   }
   if (!by_trait) return;
   for (int t = 1; t <= num_traits; ++t) {
-    const std::int32_t trait_compared = n * std::int32_t(traits[std::size_t(t - 1)].gene.size()) * 2;
+    const std::int64_t trait_compared = std::int64_t(n) * std::int64_t(traits[std::size_t(t - 1)].gene.size()) * 2;
     if (trait_compared <= 0) continue;
     s.HammingTrait(t) = s.HammingTrait(t) * 100.0f / float(trait_compared);
     for (int e = 1; e <= num_ets; ++e) s.HammingTraitET(t, e) = s.HammingTraitET(t, e) * 100.0f / float(trait_compared);
@@ -714,7 +715,7 @@ void theoretical_variances(Population& population) {
         const double a = (g22 - g11) * 0.5;
         const double d = g12 - (g22 + g11) * 0.5;
         const double alpha = a + d * (p1 - p2);  // average effect of an allele substitution
-        s.TheoreticalVar(t, e, 2) = float(double(s.TheoreticalVar(t, e, 2)) + two_pq * alpha * alpha);
+        s.TheoreticalVar(t, e, 2) = float(double(s.TheoreticalVar(t, e, 2)) + two_pq * (alpha * alpha));
         s.TheoreticalVar(t, e, 3) = float(double(s.TheoreticalVar(t, e, 3)) + (two_pq * d) * (two_pq * d));
       }
     }

@@ -12,14 +12,6 @@ namespace {
 
 constexpr int kMaxFactors = 10;
 
-// Position of a cell in the marginal table of the factors in `mask` (last factor fastest).
-std::size_t marginal_index(unsigned mask, int nf, const int* levels, const int* cell) {
-  std::size_t index = 0;
-  for (int f = 0; f < nf; ++f)
-    if (mask & (1u << f)) index = index * std::size_t(levels[f]) + std::size_t(cell[f]);
-  return index;
-}
-
 std::size_t marginal_size(unsigned mask, int nf, const int* levels) {
   std::size_t size = 1;
   for (int f = 0; f < nf; ++f)
@@ -76,14 +68,47 @@ std::vector<AnovaRow> ANWAY(int nf, const int* levels, const float* y, int max_o
   const unsigned all = (1u << nf) - 1u;
   const std::size_t nobs = marginal_size(all, nf, levels);
 
-  // Means of every marginal table (mask 0: the grand mean).
+  // Means of every marginal table (mask 0: the grand mean). The observations come in runs over
+  // the last factor; every cell still takes its observations one by one in their order.
   std::vector<std::vector<double>> means(std::size_t(all) + 1);
   for (unsigned t = 0; t <= all; ++t) means[t].assign(marginal_size(t, nf, levels), 0.0);
+  const int last = nf - 1;
+  const unsigned last_bit = 1u << last;
+  const std::size_t run = std::size_t(levels[last]);
+  // step_of[t * nf + f]: the step of factor f in marginal table t (0 when t does not hold f).
+  std::vector<std::size_t> step_of((std::size_t(all) + 1) * std::size_t(nf), 0);
+  for (unsigned t = 0; t <= all; ++t) {
+    std::size_t step = 1;
+    for (int f = nf - 1; f >= 0; --f)
+      if (t & (1u << f)) {
+        step_of[t * unsigned(nf) + unsigned(f)] = step;
+        step *= std::size_t(levels[f]);
+      }
+  }
+  // Tables without the last factor take a whole run into one cell: their sums run side by side.
+  double run_sum[std::size_t(1) << (kMaxFactors - 1)];
+  double* run_cell[std::size_t(1) << (kMaxFactors - 1)];
   int cell[kMaxFactors] = {};
-  for (std::size_t i = 0; i < nobs; ++i) {
-    const double v = y[i];
-    for (unsigned t = 0; t <= all; ++t) means[t][marginal_index(t, nf, levels, cell)] += v;
-    next_cell(all, nf, levels, cell);
+  for (std::size_t start = 0; start < nobs; start += run) {
+    const float* yr = y + start;
+    std::size_t sums = 0;
+    for (unsigned t = 0; t <= all; ++t) {
+      std::size_t base = 0;
+      for (int f = 0; f < last; ++f) base += std::size_t(cell[f]) * step_of[t * unsigned(nf) + unsigned(f)];
+      double* m = means[t].data() + base;
+      if (t & last_bit) {
+        for (std::size_t r = 0; r < run; ++r) m[r] += double(yr[r]);
+      } else {
+        run_cell[sums] = m;
+        run_sum[sums++] = *m;
+      }
+    }
+    for (std::size_t r = 0; r < run; ++r) {
+      const double v = yr[r];
+      for (std::size_t k = 0; k < sums; ++k) run_sum[k] += v;
+    }
+    for (std::size_t k = 0; k < sums; ++k) *run_cell[k] = run_sum[k];
+    next_cell(all & ~last_bit, nf, levels, cell);
   }
   for (unsigned t = 0; t <= all; ++t) {
     const double per_cell = double(nobs / means[t].size());

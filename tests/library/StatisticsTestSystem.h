@@ -33,8 +33,7 @@ inline void build_stat_system(const SystemSpec& spec, float within = 0.0f) {
   BRLIB_DEFINETPEENTITYVALUES(1);
 }
 
-// Sets (lo, hi) in every gene's value table of slot 1 for environment type e: classes
-// AA, Aa, aa of a two-allele gene.
+// Sets the values of the classes AA, Aa, aa of two-allele gene g in environment type e.
 inline void set_gene_values(int g, int e, float aa, float ab, float bb, int slot = 1) {
   Gene& gene = ge_system().Genes(g);
   gene.GenoValue(slot, e, 1) = aa;

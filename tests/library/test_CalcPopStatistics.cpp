@@ -228,6 +228,20 @@ TEST_F(CalcPopStatistics, ADValuesOnlyWhereTheTargetRangeIsWide) {
       EXPECT_EQ(pop.Stats.IndTraitAD(2, 1), -7.0f);
     }
   }
+
+  // Best below worst in the TPE: the mean's AD value and level 4 test the size of the range,
+  // level 2 its sign.
+  ges.BestValue(1, 3) = -10.0f;
+  for (int level : {1, 2, 4}) {
+    SCOPED_TRACE(level);
+    prepare(pop, {level, 0, 0, 0, 0, 0});
+    if (pop.Stats.IndTraitAD.made()) pop.Stats.IndTraitAD.fill(-7.0f);
+    BRLIB_CALCPOPSTATISTICS(pop);
+    EXPECT_EQ(pop.Stats.TraitAD(1), -25.0f);
+    if (pop.Stats.IndTraitAD.made()) {
+      EXPECT_EQ(pop.Stats.IndTraitAD(2, 1), level == 4 ? -25.0f : -7.0f);
+    }
+  }
   BRLIB_CLOSEDOWN(7, pop);
 }
 

@@ -126,6 +126,17 @@ TEST_F(PopStatisticsTheory, BothWaysOfFormingTPEValuesAgree) {
     }
   }
   EXPECT_GT(largest, 5.0);  // the comparison is not between zeros
+
+  // Level 2 with values per environment type (the variances ask for them) weights them as
+  // level 4 does.
+  std::vector<float> level4;
+  for (int i = 1; i <= 300; ++i)
+    for (int t = 1; t <= 2; ++t) level4.push_back(per_et.Stats.IndTraitValue(i, t));
+  compute(per_et, {2, 0, 0, 0, 1, 0});
+  ASSERT_EQ(PerETValues(), 1);
+  for (int i = 1; i <= 300; ++i)
+    for (int t = 1; t <= 2; ++t)
+      ASSERT_EQ(per_et.Stats.IndTraitValue(i, t), level4[std::size_t((i - 1) * 2 + t - 1)]) << i << " " << t;
   BRLIB_CLOSEDOWN(7, tpe);
   BRLIB_CLOSEDOWN(7, per_et);
 }

@@ -377,17 +377,27 @@ TEST(VarianceComponentsNCII, OneReplicateIsTheStepsInOrder) {
   BRLIB_VARIANCECOMPONENTSNCII(source, n, 1, 1, mean, sd);
   EXPECT_EQ(as_vector(sd), std::vector<float>(4, 0.0f));
 
+  // The parents are the first 2n draws of the replicate, in one call.
+  num::RNSET(99);
+  std::vector<int> drawn(std::size_t(2 * n));
+  num::RNUND(2 * n, source.PopSize, drawn.data());
+
   num::RNSET(99);
   Population parents, progeny;
   std::int32_t reps = 0;
   BRLIB_VARIANCECOMPONENTSNCII0(parents, progeny, n, 1, reps);
   ASSERT_EQ(reps, 2);
   BRLIB_VARIANCECOMPONENTSNCII1(source, parents, progeny, n);
-  // Every parent is a doubled haploid, every cross has male i and female n + j.
+  // Every parent is a doubled haploid of its drawn individual, every cross has male i and
+  // female n + j.
   for (int p = 1; p <= 2 * n; ++p) {
-    EXPECT_GE(parents.Parents(p, 1), 1);
-    EXPECT_LE(parents.Parents(p, 1), source.PopSize);
-    for (int g = 1; g <= 4; ++g) EXPECT_EQ(parents.Genotype(p, g, 1), parents.Genotype(p, g, 2));
+    const int s = parents.Parents(p, 1);
+    EXPECT_EQ(s, drawn[std::size_t(p - 1)]) << "parent " << p;
+    for (int g = 1; g <= 4; ++g) {
+      EXPECT_EQ(parents.Genotype(p, g, 1), parents.Genotype(p, g, 2));
+      EXPECT_TRUE(parents.Genotype(p, g, 1) == source.Genotype(s, g, 1) ||
+                  parents.Genotype(p, g, 1) == source.Genotype(s, g, 2));
+    }
   }
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) {
