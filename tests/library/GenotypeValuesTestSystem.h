@@ -58,27 +58,27 @@ auto elements(A& table) {
 
 inline int count_classes(int n) { return n * (n + 1) / 2; }
 
-// Fills the process's G-E system from the spec; every value table starts at 0.
-inline void build_system(const SystemSpec& spec) {
+// Fills the process's G-E system from the layout; every value table starts at 0.
+inline void build_system(const SystemSpec& layout) {
   BRLIB_CLOSEDOWN(9);
   GESystem& ges = ge_system();
-  const int num_ets = int(spec.et_freq.size());
-  const int num_genes = int(spec.alleles.size());
-  const int num_networks = int(spec.networks.size());
-  ges.AlleleModel = spec.allele_model;
-  ges.EpistasisSwitch = spec.epistasis;
+  const int num_ets = int(layout.et_freq.size());
+  const int num_genes = int(layout.alleles.size());
+  const int num_networks = int(layout.networks.size());
+  ges.AlleleModel = layout.allele_model;
+  ges.EpistasisSwitch = layout.epistasis;
   ges.NumETs = num_ets;
   ges.NumGenes = num_genes;
-  ges.NumTraits = spec.num_traits;
+  ges.NumTraits = layout.num_traits;
   ges.NumNetworks = num_networks;
   ges.ETs.make(1, num_ets);
-  for (int e = 1; e <= num_ets; ++e) ges.ETs(e).ETFreq = spec.et_freq[std::size_t(e - 1)];
+  for (int e = 1; e <= num_ets; ++e) ges.ETs(e).ETFreq = layout.et_freq[std::size_t(e - 1)];
 
   ges.Genes.make(1, num_genes);
   for (int g = 1; g <= num_genes; ++g) {
     Gene& gene = ges.Genes(g);
-    gene.NumAlleles = std::int8_t(spec.alleles[std::size_t(g - 1)]);
-    const auto& traits = spec.slot_traits[std::size_t(g - 1)];
+    gene.NumAlleles = std::int8_t(layout.alleles[std::size_t(g - 1)]);
+    const auto& traits = layout.slot_traits[std::size_t(g - 1)];
     const int slots = int(traits.size());
     gene.NumGeneTraits = slots;
     if (slots == 0) continue;
@@ -93,7 +93,7 @@ inline void build_system(const SystemSpec& spec) {
 
   ges.Networks.make(1, num_networks);
   for (int w = 1; w <= num_networks; ++w) {
-    const NetSpec& ns = spec.networks[std::size_t(w - 1)];
+    const NetSpec& ns = layout.networks[std::size_t(w - 1)];
     EpistaticNetwork& net = ges.Networks(w);
     const int m = int(ns.genes.size());
     net.NetTrait = ns.trait;
@@ -113,24 +113,24 @@ inline void build_system(const SystemSpec& spec) {
     net.NetValues.make(1, product, 0.0f);
   }
 
-  ges.Traits.make(0, spec.num_traits);
-  for (int t = 1; t <= spec.num_traits; ++t) {
+  ges.Traits.make(0, layout.num_traits);
+  for (int t = 1; t <= layout.num_traits; ++t) {
     Trait& trait = ges.Traits(t);
-    const auto additive = std::size_t(t) < spec.additive.size() ? spec.additive[std::size_t(t)]
+    const auto additive = std::size_t(t) < layout.additive.size() ? layout.additive[std::size_t(t)]
                                                                  : std::vector<std::pair<int, int>>{};
     std::vector<int> nets;
     for (int w = 1; w <= num_networks; ++w)
-      if (spec.networks[std::size_t(w - 1)].trait == t && spec.networks[std::size_t(w - 1)].in_trait_list)
+      if (layout.networks[std::size_t(w - 1)].trait == t && layout.networks[std::size_t(w - 1)].in_trait_list)
         nets.push_back(w);
     // Trait genes: the additive genes first, then the network genes not yet listed.
     std::vector<std::pair<int, int>> genes = additive;
     for (int w : nets)
-      for (int g : spec.networks[std::size_t(w - 1)].genes) {
+      for (int g : layout.networks[std::size_t(w - 1)].genes) {
         bool seen = false;
         for (auto& p : genes) seen = seen || p.first == g;
         if (seen) continue;
         int slot = 1;
-        const auto& traits = spec.slot_traits[std::size_t(g - 1)];
+        const auto& traits = layout.slot_traits[std::size_t(g - 1)];
         for (std::size_t k = 0; k < traits.size(); ++k)
           if (traits[k] == t) slot = int(k) + 1;
         genes.emplace_back(g, slot);

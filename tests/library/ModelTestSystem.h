@@ -47,24 +47,24 @@ struct SystemSpec {
 };
 
 // Slot of gene g (1-based) acting on trait t, 0 when none.
-inline int slot_of(const SystemSpec& spec, int g, int t) {
-  const auto& slots = spec.genes[std::size_t(g - 1)].slots;
+inline int slot_of(const SystemSpec& layout, int g, int t) {
+  const auto& slots = layout.genes[std::size_t(g - 1)].slots;
   for (std::size_t k = 0; k < slots.size(); ++k)
     if (slots[k] == t) return int(k) + 1;
   return 0;
 }
 
-// Releases the process's G-E system and fills it from the spec. Network genes get their
+// Releases the process's G-E system and fills it from the layout. Network genes get their
 // GeneNetwork entries in the network's environment types; every other slot is additive for its
 // trait. All values start at 0.
-inline void build_system(const SystemSpec& spec) {
+inline void build_system(const SystemSpec& layout) {
   BRLIB_CLOSEDOWN(9);
   GESystem& ges = ge_system();
-  const int num_ets = int(spec.freq.size());
-  const int num_genes = int(spec.genes.size());
-  const int num_networks = int(spec.networks.size());
-  const int num_plugins = int(spec.plugins.size());
-  const int num_traits = spec.num_traits;
+  const int num_ets = int(layout.freq.size());
+  const int num_genes = int(layout.genes.size());
+  const int num_networks = int(layout.networks.size());
+  const int num_plugins = int(layout.plugins.size());
+  const int num_traits = layout.num_traits;
   ges.AlleleModel = 1;
   ges.EpistasisSwitch = num_networks > 0 ? 1 : 0;
   ges.NumETs = num_ets;
@@ -74,11 +74,11 @@ inline void build_system(const SystemSpec& spec) {
   ges.NumPlugins = num_plugins;
 
   ges.ETs.make(1, num_ets);
-  for (int e = 1; e <= num_ets; ++e) ges.ETs(e).ETFreq = spec.freq[std::size_t(e - 1)];
+  for (int e = 1; e <= num_ets; ++e) ges.ETs(e).ETFreq = layout.freq[std::size_t(e - 1)];
 
   ges.Genes.make(1, num_genes);
   for (int g = 1; g <= num_genes; ++g) {
-    const GeneSpec& gs = spec.genes[std::size_t(g - 1)];
+    const GeneSpec& gs = layout.genes[std::size_t(g - 1)];
     Gene& gene = ges.Genes(g);
     gene.NumAlleles = std::int8_t(gs.alleles);
     gene.MarkerType = gs.marker_type;
@@ -100,7 +100,7 @@ inline void build_system(const SystemSpec& spec) {
 
   ges.Networks.make(1, num_networks);
   for (int w = 1; w <= num_networks; ++w) {
-    const NetSpec& ns = spec.networks[std::size_t(w - 1)];
+    const NetSpec& ns = layout.networks[std::size_t(w - 1)];
     EpistaticNetwork& net = ges.Networks(w);
     const int m = int(ns.genes.size());
     net.NetTrait = ns.trait;
@@ -113,7 +113,7 @@ inline void build_system(const SystemSpec& spec) {
       const int g = ns.genes[std::size_t(k - 1)];
       net.NetGenes(k) = g;
       net.NetMultipliers(k) = product;
-      product *= class_count(spec.genes[std::size_t(g - 1)].alleles);
+      product *= class_count(layout.genes[std::size_t(g - 1)].alleles);
     }
     net.NumCombinations = product;
     net.NumNetETs = int(ns.ets.size());
@@ -121,14 +121,14 @@ inline void build_system(const SystemSpec& spec) {
     for (int x = 1; x <= net.NumNetETs; ++x) net.NetETs(x) = ns.ets[std::size_t(x - 1)];
     net.NetValues.make(1, product, 0.0f);
     for (int g : ns.genes) {
-      const int slot = slot_of(spec, g, ns.trait);
+      const int slot = slot_of(layout, g, ns.trait);
       for (int e : ns.ets) ges.Genes(g).GeneNetwork(slot, e) = w;
     }
   }
 
   ges.Plugins.make(1, num_plugins);
   for (int p = 1; p <= num_plugins; ++p) {
-    const PluginSpec& ps = spec.plugins[std::size_t(p - 1)];
+    const PluginSpec& ps = layout.plugins[std::size_t(p - 1)];
     PluginModel& plugin = ges.Plugins(p);
     plugin.PluginType = ps.type;
     plugin.PluginTrait = ps.trait;
@@ -142,7 +142,7 @@ inline void build_system(const SystemSpec& spec) {
     Trait& trait = ges.Traits(t);
     std::vector<int> additive_genes, additive_slots, nets, plugins;
     for (int g = 1; g <= num_genes; ++g) {
-      const int slot = slot_of(spec, g, t);
+      const int slot = slot_of(layout, g, t);
       if (slot == 0) continue;
       bool networked = false;
       for (int e = 1; e <= num_ets; ++e) networked = networked || ges.Genes(g).GeneNetwork(slot, e) != 0;
@@ -151,9 +151,9 @@ inline void build_system(const SystemSpec& spec) {
       additive_slots.push_back(slot);
     }
     for (int w = 1; w <= num_networks; ++w)
-      if (spec.networks[std::size_t(w - 1)].trait == t) nets.push_back(w);
+      if (layout.networks[std::size_t(w - 1)].trait == t) nets.push_back(w);
     for (int p = 1; p <= num_plugins; ++p)
-      if (spec.plugins[std::size_t(p - 1)].trait == t) plugins.push_back(p);
+      if (layout.plugins[std::size_t(p - 1)].trait == t) plugins.push_back(p);
     trait.NumAdditiveGenes = int(additive_genes.size());
     trait.NumTraitNetworks = int(nets.size());
     trait.NumTraitPlugins = int(plugins.size());

@@ -66,12 +66,12 @@ std::string lookup_file(const FileOptions& o = {}) {
 // plug-in records given.
 void lookup_system(std::vector<float> freq, int num_traits = 5,
                    std::vector<PluginSpec> plugins = {PluginSpec{101, 5, "lookup.txt"}}) {
-  SystemSpec spec;
-  spec.freq = std::move(freq);
-  spec.num_traits = num_traits;
-  for (int t = 1; t <= std::min(num_traits, 4); ++t) spec.genes.push_back(GeneSpec{2, {t}});
-  spec.plugins = std::move(plugins);
-  build_system(spec);
+  SystemSpec layout;
+  layout.freq = std::move(freq);
+  layout.num_traits = num_traits;
+  for (int t = 1; t <= std::min(num_traits, 4); ++t) layout.genes.push_back(GeneSpec{2, {t}});
+  layout.plugins = std::move(plugins);
+  build_system(layout);
 }
 
 std::string fatal_message(const std::function<void()>& f) {

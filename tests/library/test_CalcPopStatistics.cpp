@@ -41,13 +41,13 @@ void set_genotype(Population& pop, int i, int g, int a1, int a2) {
 
 // One additive two-allele gene on trait 1 in each environment type of `freq`.
 SystemSpec one_gene_system(std::vector<float> freq, int num_genes = 1) {
-  SystemSpec spec;
-  spec.et_freq = std::move(freq);
-  spec.alleles.assign(std::size_t(num_genes), 2);
-  spec.slot_traits.assign(std::size_t(num_genes), {1});
-  spec.additive = {{}, {}};
-  for (int g = 1; g <= num_genes; ++g) spec.additive[1].push_back({g, 1});
-  return spec;
+  SystemSpec layout;
+  layout.et_freq = std::move(freq);
+  layout.alleles.assign(std::size_t(num_genes), 2);
+  layout.slot_traits.assign(std::size_t(num_genes), {1});
+  layout.additive = {{}, {}};
+  for (int g = 1; g <= num_genes; ++g) layout.additive[1].push_back({g, 1});
+  return layout;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -56,14 +56,14 @@ SystemSpec one_gene_system(std::vector<float> freq, int num_genes = 1) {
 TEST_F(CalcPopStatistics, WorkValuesTakeTheTPETablesOnlyWhenEveryTraitHasThem) {
   // Trait 1 additive; trait 2 driven by one network listing both environment types, which makes
   // no TPE network set.
-  SystemSpec spec;
-  spec.et_freq = {0.25f, 0.75f};
-  spec.num_traits = 2;
-  spec.alleles = {2, 2};
-  spec.slot_traits = {{1}, {2}};
-  spec.additive = {{}, {{1, 1}}, {}};
-  spec.networks = {{2, {2}, {1, 2}}};
-  build_stat_system(spec);
+  SystemSpec layout;
+  layout.et_freq = {0.25f, 0.75f};
+  layout.num_traits = 2;
+  layout.alleles = {2, 2};
+  layout.slot_traits = {{1}, {2}};
+  layout.additive = {{}, {{1, 1}}, {}};
+  layout.networks = {{2, {2}, {1, 2}}};
+  build_stat_system(layout);
   set_gene_values(1, 1, 4.0f, 4.0f, 4.0f);
   set_gene_values(1, 2, 8.0f, 8.0f, 8.0f);
   refresh_tpe();
@@ -250,13 +250,13 @@ TEST_F(CalcPopStatistics, ADValuesOnlyWhereTheTargetRangeIsWide) {
 
 // Genes 1 and 2 on trait 1, gene 3 (three alleles) on trait 2, trait 3 without genes.
 void build_frequency_system() {
-  SystemSpec spec;
-  spec.et_freq = {0.5f, 0.5f};
-  spec.num_traits = 3;
-  spec.alleles = {2, 2, 3};
-  spec.slot_traits = {{1}, {1}, {2}};
-  spec.additive = {{}, {{1, 1}, {2, 1}}, {{3, 1}}, {}};
-  build_stat_system(spec);
+  SystemSpec layout;
+  layout.et_freq = {0.5f, 0.5f};
+  layout.num_traits = 3;
+  layout.alleles = {2, 2, 3};
+  layout.slot_traits = {{1}, {1}, {2}};
+  layout.additive = {{}, {{1, 1}, {2, 1}}, {{3, 1}}, {}};
+  build_stat_system(layout);
 }
 
 TEST_F(CalcPopStatistics, GeneFrequenciesAndPolymorphicInformationContent) {
@@ -302,21 +302,21 @@ TEST_F(CalcPopStatistics, GeneFrequenciesAndPolymorphicInformationContent) {
 TEST_F(CalcPopStatistics, AlleleFrequenciesOfGenesWithManyAllelesAndAllelesOutOfRange) {
   // Up to 4 alleles and beyond count in different ways; both must agree with a plain count.
   for (int widest : {4, 6}) {
-    SystemSpec spec;
-    spec.et_freq = {1.0f};
-    spec.alleles = {2, widest, 3};
-    spec.slot_traits = {{1}, {1}, {1}};
-    spec.additive = {{}, {{1, 1}, {2, 1}, {3, 1}}};
-    build_stat_system(spec);
+    SystemSpec layout;
+    layout.et_freq = {1.0f};
+    layout.alleles = {2, widest, 3};
+    layout.slot_traits = {{1}, {1}, {1}};
+    layout.additive = {{}, {{1, 1}, {2, 1}, {3, 1}}};
+    build_stat_system(layout);
     Population pop;
     make_population(pop, 37);
     Lcg rng{std::uint64_t(widest)};
     for (int i = 1; i <= 37; ++i)
-      for (int g = 1; g <= 3; ++g) set_genotype(pop, i, g, rng.between(1, spec.alleles[std::size_t(g - 1)]),
-                                                rng.between(1, spec.alleles[std::size_t(g - 1)]));
+      for (int g = 1; g <= 3; ++g) set_genotype(pop, i, g, rng.between(1, layout.alleles[std::size_t(g - 1)]),
+                                                rng.between(1, layout.alleles[std::size_t(g - 1)]));
     compute(pop, {0, 3, 0, 0, 0, 0});
     for (int g = 1; g <= 3; ++g)
-      for (int a = 1; a <= spec.alleles[std::size_t(g - 1)]; ++a) {
+      for (int a = 1; a <= layout.alleles[std::size_t(g - 1)]; ++a) {
         int copies = 0;
         for (int i = 1; i <= 37; ++i) copies += (pop.Genotype(i, g, 1) == a) + (pop.Genotype(i, g, 2) == a);
         EXPECT_EQ(pop.Stats.GeneAlleleStats(g).AlleleFreqs(a), float(copies / 74.0)) << g << " " << a;
@@ -381,13 +381,13 @@ TEST_F(CalcPopStatistics, FixationOverallPerTraitAndPerEnvironmentType) {
 
 TEST_F(CalcPopStatistics, HammingDistancesIgnoreThePhase) {
   // Two genes; gene 1 on trait 1, gene 2 on trait 2, trait 3 without genes; two environment types.
-  SystemSpec spec;
-  spec.et_freq = {0.5f, 0.5f};
-  spec.num_traits = 3;
-  spec.alleles = {2, 2};
-  spec.slot_traits = {{1}, {2}};
-  spec.additive = {{}, {{1, 1}}, {{2, 1}}, {}};
-  build_stat_system(spec);
+  SystemSpec layout;
+  layout.et_freq = {0.5f, 0.5f};
+  layout.num_traits = 3;
+  layout.alleles = {2, 2};
+  layout.slot_traits = {{1}, {2}};
+  layout.additive = {{}, {{1, 1}}, {{2, 1}}, {}};
+  build_stat_system(layout);
   auto& target = ge_system().TargetGenotype;
   const int pairs[3][2][2] = {{{1, 1}, {1, 1}}, {{2, 2}, {2, 2}}, {{1, 2}, {1, 1}}};  // ET 1, ET 2, TPE
   for (int r = 1; r <= 3; ++r)
@@ -528,14 +528,14 @@ TEST_F(CalcPopStatistics, TheoreticalVariancesAndHeritabilities) {
 
 TEST_F(CalcPopStatistics, TheoreticalVariancesOnlyForTwoAlleleAdditiveTraits) {
   // Trait 1: a three-allele gene; trait 2: a network; trait 3: one two-allele gene, no error.
-  SystemSpec spec;
-  spec.et_freq = {0.5f, 0.5f};
-  spec.num_traits = 3;
-  spec.alleles = {3, 2, 2};
-  spec.slot_traits = {{1}, {2}, {3}};
-  spec.additive = {{}, {{1, 1}}, {}, {{3, 1}}};
-  spec.networks = {{2, {2}, {1}}, {2, {2}, {2}}};
-  build_stat_system(spec, 0.0f);
+  SystemSpec layout;
+  layout.et_freq = {0.5f, 0.5f};
+  layout.num_traits = 3;
+  layout.alleles = {3, 2, 2};
+  layout.slot_traits = {{1}, {2}, {3}};
+  layout.additive = {{}, {{1, 1}}, {}, {{3, 1}}};
+  layout.networks = {{2, {2}, {1}}, {2, {2}, {2}}};
+  build_stat_system(layout, 0.0f);
   set_gene_values(3, 1, 1.0f, 0.0f, -1.0f);
   set_gene_values(3, 2, 1.0f, 0.0f, -1.0f);
   Population pop;

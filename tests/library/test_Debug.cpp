@@ -47,12 +47,12 @@ Population make_population(const std::string& name, const std::vector<Individual
   pop.PopName = fit(name, kPopNameLength);
   BRLIB_INITIALISE(static_cast<int>(RecordPart::Genotypes), pop);
   for (int i = 1; i <= pop.PopSize; ++i) {
-    const IndividualSpec& spec = individuals[std::size_t(i - 1)];
-    pop.Parents(i, 1) = spec.parent1;
-    pop.Parents(i, 2) = spec.parent2;
-    for (std::size_t g = 0; g < spec.homologue1.size(); ++g) {
-      pop.Genotype(i, int(g) + 1, 1) = std::int8_t(spec.homologue1[g]);
-      pop.Genotype(i, int(g) + 1, 2) = std::int8_t(spec.homologue2[g]);
+    const IndividualSpec& layout = individuals[std::size_t(i - 1)];
+    pop.Parents(i, 1) = layout.parent1;
+    pop.Parents(i, 2) = layout.parent2;
+    for (std::size_t g = 0; g < layout.homologue1.size(); ++g) {
+      pop.Genotype(i, int(g) + 1, 1) = std::int8_t(layout.homologue1[g]);
+      pop.Genotype(i, int(g) + 1, 2) = std::int8_t(layout.homologue2[g]);
     }
   }
   return pop;

@@ -65,29 +65,29 @@ void expect_brute_force(const Population& pop) {
 // Two-allele genes under AlleleModel 0; gene 3 pleiotropic (traits 1 and 2); trait 1 has a
 // network acting in environment types 1 and 3 only, trait 2 one over all three; trait 3 is empty.
 SystemSpec two_allele_system() {
-  SystemSpec spec;
-  spec.allele_model = 0;
-  spec.et_freq = {0.2f, 0.5f, 0.3f};
-  spec.num_traits = 3;
-  spec.alleles = {2, 2, 2, 2, 2, 2};
-  spec.slot_traits = {{1}, {1}, {1, 2}, {2}, {1}, {2}};
-  spec.additive = {{}, {{1, 1}, {3, 1}, {2, 1}}, {{4, 1}, {3, 2}}};
-  spec.networks = {{1, {2, 5}, {1, 3}}, {2, {6, 4, 3}, {1, 2, 3}}};
-  return spec;
+  SystemSpec layout;
+  layout.allele_model = 0;
+  layout.et_freq = {0.2f, 0.5f, 0.3f};
+  layout.num_traits = 3;
+  layout.alleles = {2, 2, 2, 2, 2, 2};
+  layout.slot_traits = {{1}, {1}, {1, 2}, {2}, {1}, {2}};
+  layout.additive = {{}, {{1, 1}, {3, 1}, {2, 1}}, {{4, 1}, {3, 2}}};
+  layout.networks = {{1, {2, 5}, {1, 3}}, {2, {6, 4, 3}, {1, 2, 3}}};
+  return layout;
 }
 
 // Multi-allelic genes (one with a single allele) under AlleleModel 1, a pleiotropic gene and
 // networks of two and three genes limited to some environment types.
 SystemSpec multi_allele_system() {
-  SystemSpec spec;
-  spec.allele_model = 1;
-  spec.et_freq = {0.25f, 0.25f, 0.4f, 0.1f};
-  spec.num_traits = 2;
-  spec.alleles = {3, 2, 5, 1, 4, 2, 3};
-  spec.slot_traits = {{1}, {2, 1}, {1}, {2}, {2}, {1}, {1, 2}};
-  spec.additive = {{}, {{1, 1}, {2, 2}, {3, 1}, {7, 1}}, {{2, 1}, {4, 1}, {7, 2}}};
-  spec.networks = {{1, {5, 6}, {2, 4}}, {1, {1, 4, 6}, {1}}, {2, {3, 5, 7}, {1, 3, 4}}};
-  return spec;
+  SystemSpec layout;
+  layout.allele_model = 1;
+  layout.et_freq = {0.25f, 0.25f, 0.4f, 0.1f};
+  layout.num_traits = 2;
+  layout.alleles = {3, 2, 5, 1, 4, 2, 3};
+  layout.slot_traits = {{1}, {2, 1}, {1}, {2}, {2}, {1}, {1, 2}};
+  layout.additive = {{}, {{1, 1}, {2, 2}, {3, 1}, {7, 1}}, {{2, 1}, {4, 1}, {7, 2}}};
+  layout.networks = {{1, {5, 6}, {2, 4}}, {1, {1, 4, 6}, {1}}, {2, {3, 5, 7}, {1, 3, 4}}};
+  return layout;
 }
 
 TEST(GenotypeClass, ClassesAndCounts) {
@@ -117,13 +117,13 @@ TEST(GenotypeClass, ClassesAndCounts) {
 }
 
 TEST_F(GenotypeValues, MatchesBruteForceOnRandomGenotypes) {
-  for (const SystemSpec& spec : {two_allele_system(), multi_allele_system()}) {
+  for (const SystemSpec& layout : {two_allele_system(), multi_allele_system()}) {
     for (std::uint64_t seed : {11u, 12u, 13u}) {
-      build_system(spec);
+      build_system(layout);
       Lcg rng(seed);
       fill_random_values(rng);
       Population pop;
-      make_population(pop, 40, 5, {2, 1, int(spec.num_traits), 1}, rng);
+      make_population(pop, 40, 5, {2, 1, int(layout.num_traits), 1}, rng);
       pop.Values.GValue.fill(99.0f);  // the whole table is overwritten
       BRLIB_GENOTYPEVALUES(pop, pop.Values);
       expect_brute_force(pop);
@@ -133,13 +133,13 @@ TEST_F(GenotypeValues, MatchesBruteForceOnRandomGenotypes) {
 
 TEST_F(GenotypeValues, NetworkIndexAndEnvironmentTypes) {
   // Two two-allele genes: multipliers 3 and 1; Aa at the first and aa at the second is index 6.
-  SystemSpec spec;
-  spec.allele_model = 0;
-  spec.et_freq = {0.3f, 0.3f, 0.4f};
-  spec.alleles = {2, 2};
-  spec.slot_traits = {{1}, {1}};
-  spec.networks = {{1, {1, 2}, {1, 3}}};
-  build_system(spec);
+  SystemSpec layout;
+  layout.allele_model = 0;
+  layout.et_freq = {0.3f, 0.3f, 0.4f};
+  layout.alleles = {2, 2};
+  layout.slot_traits = {{1}, {1}};
+  layout.networks = {{1, {1, 2}, {1, 3}}};
+  build_system(layout);
   EpistaticNetwork& net = ge_system().Networks(1);
   ASSERT_EQ(net.NetMultipliers(1), 3);
   ASSERT_EQ(net.NetMultipliers(2), 1);
@@ -168,10 +168,10 @@ TEST_F(GenotypeValues, SwitchesThatChangeTheParts) {
   // never stops the networks here.
   struct Case { int allele_model, epistasis; };
   for (const Case c : {Case{2, 1}, Case{-1, 1}, Case{1, 0}, Case{1, 2}}) {
-    SystemSpec spec = multi_allele_system();
-    spec.allele_model = c.allele_model;
-    spec.epistasis = c.epistasis;
-    build_system(spec);
+    SystemSpec layout = multi_allele_system();
+    layout.allele_model = c.allele_model;
+    layout.epistasis = c.epistasis;
+    build_system(layout);
     Lcg rng(77);
     fill_random_values(rng);
     Population pop;

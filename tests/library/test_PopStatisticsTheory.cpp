@@ -31,13 +31,13 @@ protected:
 TEST_F(PopStatisticsTheory, ObservedGeneticVarianceMatchesAdditivePlusDominance) {
   constexpr int kGenes = 40;
   constexpr int kSize = 20000;
-  SystemSpec spec;
-  spec.et_freq = {0.4f, 0.6f};
-  spec.alleles.assign(kGenes, 2);
-  spec.slot_traits.assign(kGenes, {1});
-  spec.additive = {{}, {}};
-  for (int g = 1; g <= kGenes; ++g) spec.additive[1].push_back({g, 1});
-  build_stat_system(spec, 1.0f);
+  SystemSpec layout;
+  layout.et_freq = {0.4f, 0.6f};
+  layout.alleles.assign(kGenes, 2);
+  layout.slot_traits.assign(kGenes, {1});
+  layout.additive = {{}, {}};
+  for (int g = 1; g <= kGenes; ++g) layout.additive[1].push_back({g, 1});
+  build_stat_system(layout, 1.0f);
 
   Lcg rng(20240611);
   std::vector<double> q(kGenes);
@@ -84,14 +84,14 @@ TEST_F(PopStatisticsTheory, ObservedGeneticVarianceMatchesAdditivePlusDominance)
 // TPE values from the TPE tables (one slot) and from the per-environment-type values weighted
 // by ETFreq differ only by float rounding, for additive genes and for a TPE network set.
 TEST_F(PopStatisticsTheory, BothWaysOfFormingTPEValuesAgree) {
-  SystemSpec spec;
-  spec.et_freq = {0.2f, 0.3f, 0.5f};
-  spec.num_traits = 2;
-  spec.alleles = {2, 3, 2, 2, 2, 4, 2, 3};
-  spec.slot_traits = {{1}, {1}, {1}, {1, 2}, {2}, {2}, {2}, {2}};
-  spec.additive = {{}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}, {{4, 2}, {5, 1}, {6, 1}}};
-  spec.networks = {{2, {7, 8}, {1}}, {2, {7, 8}, {2}}, {2, {7, 8}, {3}}};
-  build_stat_system(spec);
+  SystemSpec layout;
+  layout.et_freq = {0.2f, 0.3f, 0.5f};
+  layout.num_traits = 2;
+  layout.alleles = {2, 3, 2, 2, 2, 4, 2, 3};
+  layout.slot_traits = {{1}, {1}, {1}, {1, 2}, {2}, {2}, {2}, {2}};
+  layout.additive = {{}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}, {{4, 2}, {5, 1}, {6, 1}}};
+  layout.networks = {{2, {7, 8}, {1}}, {2, {7, 8}, {2}}, {2, {7, 8}, {3}}};
+  build_stat_system(layout);
   Lcg rng(77);
   gvtest::fill_random_values(rng);
   refresh_tpe();

@@ -58,12 +58,12 @@ TEST(RandomEffects, DominanceRulesAndCutToThreeDecimals) {
 constexpr int kDrawsPerModel = 3 + 3 + 6 + 3 + 9;
 
 void build_random_system(int ge_seed) {
-  SystemSpec spec;
-  spec.freq = {0.4f, 0.6f};
-  spec.genes = {GeneSpec{2, {1}}, GeneSpec{3, {1}}, GeneSpec{2, {1}},
+  SystemSpec layout;
+  layout.freq = {0.4f, 0.6f};
+  layout.genes = {GeneSpec{2, {1}}, GeneSpec{3, {1}}, GeneSpec{2, {1}},
                 GeneSpec{2, {1}}, GeneSpec{2, {1}}, GeneSpec{2, {1}}, GeneSpec{2, {1}}};
-  spec.networks = {NetSpec{1, {4, 5}, {1, 2}, 1}, NetSpec{1, {7}, {1}, 0}};
-  build_system(spec);
+  layout.networks = {NetSpec{1, {4, 5}, {1, 2}, 1}, NetSpec{1, {7}, {1}, 0}};
+  build_system(layout);
   GESystem& ges = ge_system();
   ges.GESeed = ge_seed;
   ges.RandomModelsSwitch = 1;
@@ -203,10 +203,10 @@ TEST(RandomEffects, UpdateWithRandomModelsDerivesTargetsFromTheNewEffects) {
 }
 
 TEST(RandomEffects, UpdateRebuildsTheTPEListsFromTheModelsEffects) {
-  SystemSpec spec;
-  spec.freq = {0.4f, 0.6f};
-  spec.genes = {GeneSpec{2, {1}}, GeneSpec{2, {1}}};
-  build_system(spec);
+  SystemSpec layout;
+  layout.freq = {0.4f, 0.6f};
+  layout.genes = {GeneSpec{2, {1}}, GeneSpec{2, {1}}};
+  build_system(layout);
   GESystem& ges = ge_system();
   ges.GESeed = 97;
   ges.RandomModelsSwitch = 1;

@@ -48,12 +48,12 @@ TEST_F(TPEValues, AdditiveTablesAreWeightedByFrequencyWithoutRescaling) {
       {{0.3f, 0.6f}, {{2.0f, 2.0f, 2.0f}, {2.0f, 2.0f, 2.0f}}, {1.8f, 1.8f, 1.8f}},
   };
   for (const Case& c : cases) {
-    SystemSpec spec;
-    spec.et_freq = c.freq;
-    spec.alleles = {2, 2};
-    spec.slot_traits = {{1}, {2, 1}};  // gene 2 acts on trait 1 through its second slot
-    spec.additive = {{}, {{2, 2}}};
-    build_system(spec);
+    SystemSpec layout;
+    layout.et_freq = c.freq;
+    layout.alleles = {2, 2};
+    layout.slot_traits = {{1}, {2, 1}};  // gene 2 acts on trait 1 through its second slot
+    layout.additive = {{}, {{2, 2}}};
+    build_system(layout);
     Gene& gene = ge_system().Genes(2);
     for (std::size_t e = 0; e < c.freq.size(); ++e)
       for (int r = 1; r <= 3; ++r) gene.GenoValue(2, int(e) + 1, r) = c.values[e][std::size_t(r - 1)];
@@ -76,12 +76,12 @@ TEST_F(TPEValues, AdditiveTablesAreWeightedByFrequencyWithoutRescaling) {
 }
 
 TEST_F(TPEValues, CodeOneWithRandomModelsChangesNothing) {
-  SystemSpec spec;
-  spec.et_freq = {0.5f, 0.5f};
-  spec.alleles = {2};
-  spec.slot_traits = {{1}};
-  spec.additive = {{}, {{1, 1}}};
-  build_system(spec);
+  SystemSpec layout;
+  layout.et_freq = {0.5f, 0.5f};
+  layout.alleles = {2};
+  layout.slot_traits = {{1}};
+  layout.additive = {{}, {{1, 1}}};
+  build_system(layout);
   GESystem& ges = ge_system();
   ges.Genes(1).GenoValue(1, 1, 1) = 4.0f;
   ges.RandomModelsSwitch = 1;
@@ -106,13 +106,13 @@ TEST_F(TPEValues, CodeOneWithRandomModelsChangesNothing) {
 
 // Three environment types; networks 1..3 over genes (1, 2) of trait 1 listing `ets` each.
 SystemSpec three_network_system(std::vector<std::vector<int>> ets) {
-  SystemSpec spec;
-  spec.et_freq = {0.2f, 0.3f, 0.5f};
-  spec.alleles = {2, 3, 2};
-  spec.slot_traits = {{1}, {1}, {1}};
-  spec.additive = {{}, {{3, 1}}};
-  for (const auto& e : ets) spec.networks.push_back({1, {1, 2}, e});
-  return spec;
+  SystemSpec layout;
+  layout.et_freq = {0.2f, 0.3f, 0.5f};
+  layout.alleles = {2, 3, 2};
+  layout.slot_traits = {{1}, {1}, {1}};
+  layout.additive = {{}, {{3, 1}}};
+  for (const auto& e : ets) layout.networks.push_back({1, {1, 2}, e});
+  return layout;
 }
 
 TEST_F(TPEValues, NetworkSetsTakeOneColumnPerEnvironmentType) {
@@ -157,22 +157,22 @@ TEST_F(TPEValues, TraitsThatCannotBeGivenAList) {
   EXPECT_FALSE(ge_system().Traits(1).TPEEntities.made());
 
   // Two additive genes and three networks over two types: the odd network makes a set of three.
-  SystemSpec spec;
-  spec.et_freq = {0.5f, 0.5f};
-  spec.num_traits = 2;
-  spec.alleles = {2, 2, 2, 2, 2};
-  spec.slot_traits = {{1}, {1}, {1}, {1}, {2}};
-  spec.additive = {{}, {{1, 1}, {2, 1}}, {{5, 1}}};
-  spec.networks = {{1, {3, 4}, {1}}, {1, {3, 4}, {2}}, {1, {3, 4}, {1}}};
-  build_system(spec);
+  SystemSpec layout;
+  layout.et_freq = {0.5f, 0.5f};
+  layout.num_traits = 2;
+  layout.alleles = {2, 2, 2, 2, 2};
+  layout.slot_traits = {{1}, {1}, {1}, {1}, {2}};
+  layout.additive = {{}, {{1, 1}, {2, 1}}, {{5, 1}}};
+  layout.networks = {{1, {3, 4}, {1}}, {1, {3, 4}, {2}}, {1, {3, 4}, {1}}};
+  build_system(layout);
   BRLIB_DEFINETPEENTITYVALUES(1);
   EXPECT_EQ(ge_system().Traits(1).NumTPEEntities, 0);
   EXPECT_EQ(ge_system().Traits(2).NumTPEEntities, 1) << "other traits keep their lists";
 
   // An additive gene with a network or a plug-in in its slot in any environment type.
   for (int which = 0; which < 2; ++which) {
-    spec.networks = {};
-    build_system(spec);
+    layout.networks = {};
+    build_system(layout);
     Gene& gene = ge_system().Genes(2);
     (which == 0 ? gene.GeneNetwork : gene.GenePlugin)(1, 2) = 1;
     BRLIB_DEFINETPEENTITYVALUES(2);
@@ -185,14 +185,14 @@ TEST_F(TPEValues, TraitsThatCannotBeGivenAList) {
 TEST_F(TPEValues, ListHoldsExactlyTheEntitiesFormed) {
   // Networks 1 (trait 1, type 1) and 2 (trait 2, type 2) over the same genes: each trait's set
   // takes in the other's network, one entity each although NumTraitNetworks div NumETs is 0.
-  SystemSpec spec;
-  spec.et_freq = {0.4f, 0.6f};
-  spec.num_traits = 3;
-  spec.alleles = {2, 2, 2};
-  spec.slot_traits = {{1, 2}, {1, 2}, {3}};
-  spec.additive = {{}, {}, {}, {{3, 1}}};
-  spec.networks = {{1, {1, 2}, {1}}, {2, {1, 2}, {2}}};
-  build_system(spec);
+  SystemSpec layout;
+  layout.et_freq = {0.4f, 0.6f};
+  layout.num_traits = 3;
+  layout.alleles = {2, 2, 2};
+  layout.slot_traits = {{1, 2}, {1, 2}, {3}};
+  layout.additive = {{}, {}, {}, {{3, 1}}};
+  layout.networks = {{1, {1, 2}, {1}}, {2, {1, 2}, {2}}};
+  build_system(layout);
   Lcg rng(4);
   fill_random_values(rng);
   BRLIB_DEFINETPEENTITYVALUES(1);
@@ -274,12 +274,12 @@ TEST_F(TPEValues, BackgroundAllelesOfSingleGenes) {
   };
   const Case cases[] = {{{1.0f, 0.4f, 0.2f}, 1}, {{0.2f, 0.4f, 0.2f}, 1}, {{0.1f, 0.2f, 0.9f}, 2}};
   for (const Case& c : cases) {
-    SystemSpec spec;
-    spec.et_freq = {1.0f};
-    spec.alleles = {2, 2};
-    spec.slot_traits = {{1}, {1}};
-    spec.additive = {{}, {{1, 1}}};
-    build_system(spec);
+    SystemSpec layout;
+    layout.et_freq = {1.0f};
+    layout.alleles = {2, 2};
+    layout.slot_traits = {{1}, {1}};
+    layout.additive = {{}, {{1, 1}}};
+    build_system(layout);
     GESystem& ges = ge_system();
     for (int r = 1; r <= 3; ++r) ges.Genes(1).GenoValue(1, 1, r) = c.tpe[std::size_t(r - 1)];
     ges.Genes(2).BackgroundAllele = 2;  // in no entity: kept
@@ -289,13 +289,13 @@ TEST_F(TPEValues, BackgroundAllelesOfSingleGenes) {
   }
 
   // Multi-allelic genes against the enumeration.
-  SystemSpec spec;
-  spec.et_freq = {0.6f, 0.4f};
-  spec.alleles = {3, 5, 4};
-  spec.slot_traits = {{1}, {1}, {1}};
-  spec.additive = {{}, {{1, 1}, {2, 1}, {3, 1}}};
+  SystemSpec layout;
+  layout.et_freq = {0.6f, 0.4f};
+  layout.alleles = {3, 5, 4};
+  layout.slot_traits = {{1}, {1}, {1}};
+  layout.additive = {{}, {{1, 1}, {2, 1}, {3, 1}}};
   for (std::uint64_t seed = 1; seed <= 5; ++seed) {
-    build_system(spec);
+    build_system(layout);
     Lcg rng(seed);
     fill_random_values(rng);
     BRLIB_DEFINETPEENTITYVALUES(1);
@@ -307,15 +307,15 @@ TEST_F(TPEValues, BackgroundAllelesOfSingleGenes) {
 
 TEST_F(TPEValues, BackgroundAllelesOfNetworkSetsAndTheirOrder) {
   // Trait 1: additive gene 1, then a set over genes (1, 2, 3); trait 2: additive gene 1 again.
-  SystemSpec spec;
-  spec.et_freq = {0.5f, 0.5f};
-  spec.num_traits = 2;
-  spec.alleles = {2, 3, 2};
-  spec.slot_traits = {{1, 2}, {1}, {1}};
-  spec.additive = {{}, {{1, 1}}, {{1, 2}}};
-  spec.networks = {{1, {1, 2, 3}, {2}}, {1, {1, 2, 3}, {1}}};
+  SystemSpec layout;
+  layout.et_freq = {0.5f, 0.5f};
+  layout.num_traits = 2;
+  layout.alleles = {2, 3, 2};
+  layout.slot_traits = {{1, 2}, {1}, {1}};
+  layout.additive = {{}, {{1, 1}}, {{1, 2}}};
+  layout.networks = {{1, {1, 2, 3}, {2}}, {1, {1, 2, 3}, {1}}};
   for (std::uint64_t seed = 1; seed <= 6; ++seed) {
-    build_system(spec);
+    build_system(layout);
     Lcg rng(seed);
     fill_random_values(rng);
     GESystem& ges = ge_system();
@@ -330,9 +330,9 @@ TEST_F(TPEValues, BackgroundAllelesOfNetworkSetsAndTheirOrder) {
   }
 
   // Order over traits: the lowest-numbered trait's entity decides.
-  spec.networks = {};
+  layout.networks = {};
   for (int first_prefers : {1, 2}) {
-    build_system(spec);
+    build_system(layout);
     GESystem& ges = ge_system();
     const float good[3] = {1.0f, 0.5f, 0.0f}, bad[3] = {0.0f, 0.5f, 1.0f};
     for (int e = 1; e <= 2; ++e)
@@ -346,12 +346,12 @@ TEST_F(TPEValues, BackgroundAllelesOfNetworkSetsAndTheirOrder) {
 }
 
 TEST_F(TPEValues, HeterozygousTPETargetsTakeTheBackgroundAllele) {
-  SystemSpec spec;
-  spec.et_freq = {1.0f};
-  spec.alleles = {2, 2, 2, 2};
-  spec.slot_traits = {{1}, {1}, {1}, {1}};
-  spec.additive = {{}, {{1, 1}, {2, 1}, {3, 1}}};
-  build_system(spec);
+  SystemSpec layout;
+  layout.et_freq = {1.0f};
+  layout.alleles = {2, 2, 2, 2};
+  layout.slot_traits = {{1}, {1}, {1}, {1}};
+  layout.additive = {{}, {{1, 1}, {2, 1}, {3, 1}}};
+  build_system(layout);
   GESystem& ges = ge_system();
   for (int g = 1; g <= 3; ++g) {
     ges.Genes(g).GenoValue(1, 1, 3) = 1.0f;  // aa best: background allele 2
@@ -375,14 +375,14 @@ TEST_F(TPEValues, HeterozygousTPETargetsTakeTheBackgroundAllele) {
 // Two environment types; trait 1: three multi-allelic additive genes and a set over genes 4, 5;
 // trait 2: gene 3 through its second slot and a set over genes (1, 6, 2).
 SystemSpec tpe_system() {
-  SystemSpec spec;
-  spec.et_freq = {0.35f, 0.65f};
-  spec.num_traits = 2;
-  spec.alleles = {3, 2, 4, 2, 3, 2};
-  spec.slot_traits = {{1, 2}, {1, 2}, {1, 2}, {1}, {1}, {2}};
-  spec.additive = {{}, {{1, 1}, {2, 1}, {3, 1}}, {{3, 2}}};
-  spec.networks = {{1, {4, 5}, {1}}, {2, {1, 6, 2}, {2}}, {1, {4, 5}, {2}}, {2, {1, 6, 2}, {1}}};
-  return spec;
+  SystemSpec layout;
+  layout.et_freq = {0.35f, 0.65f};
+  layout.num_traits = 2;
+  layout.alleles = {3, 2, 4, 2, 3, 2};
+  layout.slot_traits = {{1, 2}, {1, 2}, {1, 2}, {1}, {1}, {2}};
+  layout.additive = {{}, {{1, 1}, {2, 1}, {3, 1}}, {{3, 2}}};
+  layout.networks = {{1, {4, 5}, {1}}, {2, {1, 6, 2}, {2}}, {1, {4, 5}, {2}}, {2, {1, 6, 2}, {1}}};
+  return layout;
 }
 
 float brute_force_tpe(const Population& pop, int j, int q) {
@@ -411,10 +411,10 @@ float brute_force_tpe(const Population& pop, int j, int q) {
 TEST_F(TPEValues, GenotypeValuesInTheTPEMatchBruteForce) {
   struct Case { int allele_model, epistasis; };
   for (const Case c : {Case{1, 1}, Case{1, 0}, Case{1, 2}, Case{2, 1}}) {
-    SystemSpec spec = tpe_system();
-    spec.allele_model = c.allele_model;
-    spec.epistasis = c.epistasis;
-    build_system(spec);
+    SystemSpec layout = tpe_system();
+    layout.allele_model = c.allele_model;
+    layout.epistasis = c.epistasis;
+    build_system(layout);
     Lcg rng(31);
     fill_random_values(rng);
     BRLIB_DEFINETPEENTITYVALUES(1);

@@ -105,40 +105,40 @@ std::vector<int> classes_of(const Array3<std::int8_t>& table, int e) {
 // A random system of up to 8 genes: an optional marker locus, additive genes and disjoint
 // network groups (one network, or one network per environment type over the same genes).
 SystemSpec random_system(Lcg& rng) {
-  SystemSpec spec;
+  SystemSpec layout;
   const int num_ets = 1 + rng.below(3);
-  for (int e = 0; e < num_ets; ++e) spec.freq.push_back(0.1f + float(rng.below(60)) / 100.0f);
-  spec.num_traits = 1 + rng.below(2);
+  for (int e = 0; e < num_ets; ++e) layout.freq.push_back(0.1f + float(rng.below(60)) / 100.0f);
+  layout.num_traits = 1 + rng.below(2);
   const int num_genes = 6 + rng.below(3);
-  spec.genes.resize(std::size_t(num_genes));
-  if (rng.below(3) == 0) spec.genes[0].alleles = 3;
+  layout.genes.resize(std::size_t(num_genes));
+  if (rng.below(3) == 0) layout.genes[0].alleles = 3;
   int g = 1;
   if (rng.below(2) == 0) {  // a marker locus without trait slots
-    GeneSpec& m = spec.genes[std::size_t(g - 1)];
+    GeneSpec& m = layout.genes[std::size_t(g - 1)];
     m.marker_type = 2;
     for (int c = 0; c < class_count(m.alleles); ++c) m.marker_values.push_back(rng.value());
     ++g;
   }
   while (g <= num_genes) {
     const int size = std::min(1 + rng.below(3), num_genes - g + 1);
-    const int t = 1 + rng.below(spec.num_traits);
+    const int t = 1 + rng.below(layout.num_traits);
     std::vector<int> members;
     for (int k = 0; k < size; ++k) {
-      spec.genes[std::size_t(g - 1)].slots = {t};
+      layout.genes[std::size_t(g - 1)].slots = {t};
       members.push_back(g++);
     }
     if (size == 1) continue;  // additive
     if (num_ets > 1 && rng.below(3) == 0) {
-      for (int e = 1; e <= num_ets; ++e) spec.networks.push_back({t, members, {e}, 0});
+      for (int e = 1; e <= num_ets; ++e) layout.networks.push_back({t, members, {e}, 0});
     } else {
       std::vector<int> ets;
       for (int e = 1; e <= num_ets; ++e)
         if (rng.below(2) == 0) ets.push_back(e);
       if (ets.empty()) ets.push_back(1 + rng.below(num_ets));
-      spec.networks.push_back({t, members, ets, 0});
+      layout.networks.push_back({t, members, ets, 0});
     }
   }
-  build_system(spec);
+  build_system(layout);
   GESystem& ges = ge_system();
   for (int k = 1; k <= ges.NumGenes; ++k) {
     Gene& gene = ges.Genes(k);
@@ -148,7 +148,7 @@ SystemSpec random_system(Lcg& rng) {
   }
   for (int w = 1; w <= ges.NumNetworks; ++w)
     for (int c = 1; c <= ges.Networks(w).NumCombinations; ++c) ges.Networks(w).NetValues(c) = rng.value();
-  return spec;
+  return layout;
 }
 
 TEST(TargetGenotypes, AgreeWithBruteForceEnumerationOfEveryGenotype) {
@@ -220,10 +220,10 @@ TEST(TargetGenotypes, TieRulesTakeTheLowestClass) {
   };
   for (const TieCase& tc : cases) {
     SCOPED_TRACE(tc.name);
-    SystemSpec spec;
-    spec.freq = tc.freq;
-    spec.genes = {GeneSpec{2, {1}}};
-    build_system(spec);
+    SystemSpec layout;
+    layout.freq = tc.freq;
+    layout.genes = {GeneSpec{2, {1}}};
+    build_system(layout);
     GESystem& ges = ge_system();
     for (int e = 1; e <= ges.NumETs; ++e)
       for (int c = 1; c <= 3; ++c) ges.Genes(1).GenoValue(1, e, c) = tc.values[std::size_t(e - 1)][std::size_t(c - 1)];
@@ -238,10 +238,10 @@ TEST(TargetGenotypes, TieRulesTakeTheLowestClass) {
 }
 
 TEST(TargetGenotypes, MarkerLocusAddsItsExtremesToEveryColumn) {
-  SystemSpec spec;
-  spec.freq = {0.25f, 0.5f};
-  spec.genes = {GeneSpec{2, {}, 2, {0, 1, 1}}, GeneSpec{2, {}, 1, {3, -1, 2}}};
-  build_system(spec);
+  SystemSpec layout;
+  layout.freq = {0.25f, 0.5f};
+  layout.genes = {GeneSpec{2, {}, 2, {0, 1, 1}}, GeneSpec{2, {}, 1, {3, -1, 2}}};
+  build_system(layout);
   BRLIB_TARGETGENOTYPES();
   const GESystem& ges = ge_system();
   for (int e = 1; e <= 3; ++e) {
@@ -258,10 +258,10 @@ TEST(TargetGenotypes, MarkerLocusAddsItsExtremesToEveryColumn) {
 }
 
 TEST(TargetGenotypes, MarkerLocusWithATraitSlotEndsWithTheSlotsPairs) {
-  SystemSpec spec;
-  spec.freq = {1.0f};
-  spec.genes = {GeneSpec{2, {1}, 2, {0, 0, 5}}};
-  build_system(spec);
+  SystemSpec layout;
+  layout.freq = {1.0f};
+  layout.genes = {GeneSpec{2, {1}, 2, {0, 0, 5}}};
+  build_system(layout);
   GESystem& ges = ge_system();
   ges.Genes(1).GenoValue(1, 1, 1) = 0;
   ges.Genes(1).GenoValue(1, 1, 2) = 7;
@@ -273,11 +273,11 @@ TEST(TargetGenotypes, MarkerLocusWithATraitSlotEndsWithTheSlotsPairs) {
 }
 
 TEST(TargetGenotypes, NetworkCombinationsRunWithTheHigherGeneFastest) {
-  SystemSpec spec;
-  spec.freq = {1.0f};
-  spec.genes = {GeneSpec{2, {1}}, GeneSpec{2, {1}}};
-  spec.networks = {NetSpec{1, {1, 2}, {1}}};
-  build_system(spec);
+  SystemSpec layout;
+  layout.freq = {1.0f};
+  layout.genes = {GeneSpec{2, {1}}, GeneSpec{2, {1}}};
+  layout.networks = {NetSpec{1, {1, 2}, {1}}};
+  build_system(layout);
   GESystem& ges = ge_system();
   // (pairs of gene 1, pairs of gene 2) of each best combination.
   const std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> expected = {
@@ -302,11 +302,11 @@ TEST(TargetGenotypes, NetworkCombinationsRunWithTheHigherGeneFastest) {
 }
 
 TEST(TargetGenotypes, NetworkCountsOnlyInTheEnvironmentTypesItLists) {
-  SystemSpec spec;
-  spec.freq = {0.5f, 0.5f};
-  spec.genes = {GeneSpec{2, {1}}, GeneSpec{2, {1}}};
-  spec.networks = {NetSpec{1, {1, 2}, {2}}};
-  build_system(spec);
+  SystemSpec layout;
+  layout.freq = {0.5f, 0.5f};
+  layout.genes = {GeneSpec{2, {1}}, GeneSpec{2, {1}}};
+  layout.networks = {NetSpec{1, {1, 2}, {2}}};
+  build_system(layout);
   GESystem& ges = ge_system();
   for (int c = 1; c <= 9; ++c) ges.Networks(1).NetValues(c) = float(c);
   BRLIB_TARGETGENOTYPES();
@@ -320,11 +320,11 @@ TEST(TargetGenotypes, NetworkCountsOnlyInTheEnvironmentTypesItLists) {
 }
 
 TEST(TargetGenotypes, PluginSlotWritesNothingAndAddsNothing) {
-  SystemSpec spec;
-  spec.freq = {1.0f};
-  spec.num_traits = 2;
-  spec.genes = {GeneSpec{2, {1}}, GeneSpec{2, {2}}};
-  build_system(spec);
+  SystemSpec layout;
+  layout.freq = {1.0f};
+  layout.num_traits = 2;
+  layout.genes = {GeneSpec{2, {1}}, GeneSpec{2, {2}}};
+  build_system(layout);
   GESystem& ges = ge_system();
   ges.Genes(1).GenePlugin(1, 1) = 1;
   ges.Genes(1).GenoValue(1, 1, 3) = 50.0f;
@@ -339,10 +339,10 @@ TEST(TargetGenotypes, PluginSlotWritesNothingAndAddsNothing) {
 }
 
 TEST(TargetGenotypes, NoGenesGivesZeroTables) {
-  SystemSpec spec;
-  spec.freq = {0.5f, 0.5f};
-  spec.num_traits = 2;
-  build_system(spec);
+  SystemSpec layout;
+  layout.freq = {0.5f, 0.5f};
+  layout.num_traits = 2;
+  build_system(layout);
   GESystem& ges = ge_system();
   ges.BestValue.fill(3.0f);
   ges.WorstValue.fill(-3.0f);
@@ -355,10 +355,10 @@ TEST(TargetGenotypes, NoGenesGivesZeroTables) {
 }
 
 TEST(TargetGenotypes, PairLeftAtZeroGivesAlleleOfInterestOne) {
-  SystemSpec spec;
-  spec.freq = {1.0f};
-  spec.genes = {GeneSpec{2, {1}}};
-  build_system(spec);
+  SystemSpec layout;
+  layout.freq = {1.0f};
+  layout.genes = {GeneSpec{2, {1}}};
+  build_system(layout);
   GESystem& ges = ge_system();
   ges.Genes(1).GenePlugin(1, 1) = 1;  // nothing writes the gene's pairs
   ges.Genes(1).AlleleOfInterest = 2;
@@ -370,15 +370,15 @@ TEST(TargetGenotypes, PairLeftAtZeroGivesAlleleOfInterestOne) {
 
 // A network over the given genes, all of one trait, acting in environment type 1.
 void network_system(const std::vector<int>& alleles) {
-  SystemSpec spec;
-  spec.freq = {1.0f};
+  SystemSpec layout;
+  layout.freq = {1.0f};
   std::vector<int> genes;
   for (std::size_t k = 0; k < alleles.size(); ++k) {
-    spec.genes.push_back(GeneSpec{alleles[k], {1}});
+    layout.genes.push_back(GeneSpec{alleles[k], {1}});
     genes.push_back(int(k) + 1);
   }
-  spec.networks = {NetSpec{1, genes, {1}}};
-  build_system(spec);
+  layout.networks = {NetSpec{1, genes, {1}}};
+  build_system(layout);
 }
 
 TEST(TargetGenotypes, NetworkGroupLimitIsSixtyThousandCombinations) {
@@ -416,11 +416,11 @@ TEST(TargetGenotypes, NetworkGroupLimitIsSixtyThousandCombinations) {
 // group meets genes 2 and 3 already taken by A's group. They are enumerated again, so every
 // network index stays within its values.
 TEST(TargetGenotypes, NetworkChainEnumeratesTheGenesAnEarlierGroupTook) {
-  SystemSpec spec;
-  spec.freq = {0.2f, 0.3f, 0.5f};
-  for (int g = 0; g < 4; ++g) spec.genes.push_back(GeneSpec{2, {1}});
-  spec.networks = {NetSpec{1, {1, 2}, {1}}, NetSpec{1, {2, 3}, {2}}, NetSpec{1, {3, 4}, {3}}};
-  build_system(spec);
+  SystemSpec layout;
+  layout.freq = {0.2f, 0.3f, 0.5f};
+  for (int g = 0; g < 4; ++g) layout.genes.push_back(GeneSpec{2, {1}});
+  layout.networks = {NetSpec{1, {1, 2}, {1}}, NetSpec{1, {2, 3}, {2}}, NetSpec{1, {3, 4}, {3}}};
+  build_system(layout);
   GESystem& ges = ge_system();
   Lcg rng(7);
   for (int w = 1; w <= 3; ++w)
