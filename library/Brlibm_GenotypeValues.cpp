@@ -28,13 +28,6 @@ struct AdditiveTerm {
   unsigned alleles;    // NumAlleles
 };
 
-// One gene of a network: position in a homologue run, allele count and multiplier.
-struct NetworkTerm {
-  int gene;
-  unsigned alleles;
-  std::int64_t multiplier;
-};
-
 // Scratch kept between calls so that evaluating many small families allocates nothing; the
 // operation is not re-entrant (the plug-in may call parts 1 and 2 only from inside part 3).
 std::vector<AdditiveTerm>& additive_terms() {
@@ -53,8 +46,6 @@ std::vector<std::uint8_t>& network_applies() {
   static std::vector<std::uint8_t> v;
   return v;
 }
-
-inline bool allele_ok(int a, unsigned n) { return unsigned(a - 1) < n; }
 
 [[noreturn]] void bad_slot(int individual, int slot) {
   fail(kRoutine, "environment type out of range: individual " + std::to_string(individual) +

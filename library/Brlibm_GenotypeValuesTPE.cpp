@@ -25,13 +25,6 @@ struct GeneEntityTerm {
   const float* values;
 };
 
-// One gene of a network entity.
-struct NetworkTerm {
-  int gene;
-  unsigned alleles;
-  std::int64_t multiplier;
-};
-
 std::vector<GeneEntityTerm>& gene_terms() {
   static std::vector<GeneEntityTerm> v;
   return v;
@@ -40,8 +33,6 @@ std::vector<NetworkTerm>& network_terms() {
   static std::vector<NetworkTerm> v;
   return v;
 }
-
-inline bool allele_ok(int a, unsigned n) { return unsigned(a - 1) < n; }
 
 int entity_count(const Trait& trait) {
   return trait.TPEEntities.made() ? std::max(0, std::min(trait.NumTPEEntities, trait.TPEEntities.upper())) : 0;

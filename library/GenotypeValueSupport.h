@@ -4,6 +4,7 @@
 // the G-E system's invariants ends the program with a message instead of reading or writing
 // outside a table.
 
+#include <cstdint>
 #include <string>
 
 #include "GESystem.h"
@@ -60,5 +61,15 @@ inline void check_slots(const char* routine, const PopulationValues& values, int
   fail(routine, "allele out of range: individual " + std::to_string(individual) + ", gene " +
                     std::to_string(gene));
 }
+
+// Allele a is one of the n alleles of its gene.
+inline bool allele_ok(int a, unsigned n) { return unsigned(a - 1) < n; }
+
+// One gene of a network: position in a homologue run, allele count and multiplier.
+struct NetworkTerm {
+  int gene;
+  unsigned alleles;
+  std::int64_t multiplier;
+};
 
 }  // namespace brlib::genotype_values_support
