@@ -128,7 +128,7 @@ struct Setup {
   }
 };
 
-// Part 0 with one slot per environment type, timed next to the statistics in every iteration.
+// Genotypic values with one slot per environment type, timed next to the statistics in every iteration.
 double evaluation_seconds(Population& pop) {
   PopulationValues work;
   std::int32_t indicator = 0;

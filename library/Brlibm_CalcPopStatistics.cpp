@@ -250,7 +250,7 @@ void BRLIB_CALCPOPSTATISTICS7(Population& /*population*/, PopulationValues& work
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 1: fitness.
+// Fitness.
 
 void BRLIB_CALCPOPSTATISTICS1(Population& population, PopulationValues& work, std::int32_t& indicator) {
   const int level = population.StatSwitch(1);
@@ -350,7 +350,7 @@ void BRLIB_CALCPOPSTATISTICS1(Population& population, PopulationValues& work, st
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 2: gene frequencies.
+// Gene frequencies.
 
 void BRLIB_CALCPOPSTATISTICS2(Population& population, PopulationValues& /*work*/, std::int32_t& /*indicator*/) {
   const int level = population.StatSwitch(2);
@@ -406,7 +406,7 @@ void BRLIB_CALCPOPSTATISTICS2(Population& population, PopulationValues& /*work*/
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 3: fixation.
+// Fixation.
 
 void BRLIB_CALCPOPSTATISTICS3(Population& population, PopulationValues& /*work*/, std::int32_t& /*indicator*/) {
   const int level = population.StatSwitch(3);
@@ -469,7 +469,7 @@ void BRLIB_CALCPOPSTATISTICS3(Population& population, PopulationValues& /*work*/
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 4: Hamming distances.
+// Hamming distances.
 
 void BRLIB_CALCPOPSTATISTICS4(Population& population, PopulationValues& /*work*/, std::int32_t& /*indicator*/) {
   const int level = population.StatSwitch(4);
@@ -602,7 +602,7 @@ void BRLIB_CALCPOPSTATISTICS4(Population& population, PopulationValues& /*work*/
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 5: variances.
+// Variances.
 
 void VARIANCE(int n, int m, const float* table, float* variances) {
   for (int j = 0; j < m; ++j) {
@@ -764,7 +764,7 @@ void BRLIB_CALCPOPSTATISTICS5(Population& population, PopulationValues& work, st
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 6: frequency distributions.
+// Frequency distributions.
 
 void BRLIB_CALCPOPSTATISTICS6(Population& population, PopulationValues& work, std::int32_t& indicator) {
   const int level = population.StatSwitch(6);

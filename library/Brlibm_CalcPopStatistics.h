@@ -30,16 +30,16 @@ enum class StatisticPart : int {
 
 void BRLIB_CALCPOPSTATISTICS(Population& population);
 
-// Part 0: genotypic values of all individuals into `work`; sets `indicator` (WorkValueSlots).
+// Genotypic values of all individuals into `work`; sets `indicator` (WorkValueSlots).
 void BRLIB_CALCPOPSTATISTICS0(Population& population, PopulationValues& work, std::int32_t& indicator);
-// Parts 1 to 6: the statistics at the level StatSwitch(k) holds; they read `work` and `indicator`.
+// The statistics at the level StatSwitch(k) holds; they read `work` and `indicator`.
 void BRLIB_CALCPOPSTATISTICS1(Population& population, PopulationValues& work, std::int32_t& indicator);
 void BRLIB_CALCPOPSTATISTICS2(Population& population, PopulationValues& work, std::int32_t& indicator);
 void BRLIB_CALCPOPSTATISTICS3(Population& population, PopulationValues& work, std::int32_t& indicator);
 void BRLIB_CALCPOPSTATISTICS4(Population& population, PopulationValues& work, std::int32_t& indicator);
 void BRLIB_CALCPOPSTATISTICS5(Population& population, PopulationValues& work, std::int32_t& indicator);
 void BRLIB_CALCPOPSTATISTICS6(Population& population, PopulationValues& work, std::int32_t& indicator);
-// Part 7: releases the arrays of `work` (GValue, ValueTraits, EnvSlotET).
+// Releases the arrays of `work` (GValue, ValueTraits, EnvSlotET).
 void BRLIB_CALCPOPSTATISTICS7(Population& population, PopulationValues& work, std::int32_t& indicator);
 
 // Variance of each column j = 1..m of the n x m column-major table (column j holds n values),

@@ -107,10 +107,7 @@ void write_gene_number_header(rt::Unit& out, const GESystem& ge) {
   }
   rt::Line units;
   units.X(10);
-  for (int g = 1; g <= num_genes; ++g) {
-    if (chromosome_blank(ge, g)) units.X(1);
-    units.I(1, g % 10);
-  }
+  allele_columns(units, ge, [](int g) { return g % 10; });
   out.write_line(units);
 }
 

@@ -149,9 +149,7 @@ void BRLIB_GENOTYPEVALUES2(const Population& population, PopulationValues& value
   auto& terms = network_terms();
   for (int nn = 1; nn <= num_networks; ++nn) {
     const int w = tr.TraitNetworks(nn);
-    if (!ges.Networks.made() || w < 1 || w > ges.Networks.upper())
-      fail(kRoutine, "network " + std::to_string(w) + " not in the G-E system");
-    const EpistaticNetwork& net = ges.Networks(w);
+    const EpistaticNetwork& net = network_at(kRoutine, ges, w);
 
     // The environment types in which this network acts.
     applies.assign(std::size_t(num_ets < 0 ? 1 : num_ets + 1), 0);
@@ -163,16 +161,7 @@ void BRLIB_GENOTYPEVALUES2(const Population& population, PopulationValues& value
     }
     if (!acts) continue;
 
-    const int m = net.NumNetGenes;
-    if (m > 0 && (!net.NetGenes.made() || net.NetGenes.upper() < m || !net.NetMultipliers.made() ||
-                  net.NetMultipliers.upper() < m))
-      fail(kRoutine, "gene list of network " + std::to_string(w) + " too short");
-    terms.clear();
-    for (int k = 1; k <= m; ++k) {
-      const int g = net.NetGenes(k);
-      const Gene& gene = gene_at(kRoutine, ges, population, g);
-      terms.push_back({g - 1, unsigned(gene.NumAlleles < 0 ? 0 : gene.NumAlleles), net.NetMultipliers(k)});
-    }
+    collect_network_terms(kRoutine, ges, population, net, w, terms);
     const std::int64_t num_values = net.NetValues.made() ? std::int64_t(net.NetValues.size()) : 0;
     const float* net_values = net.NetValues.data();
 
@@ -185,15 +174,8 @@ void BRLIB_GENOTYPEVALUES2(const Population& population, PopulationValues& value
         if (unsigned(et - 1) >= unsigned(num_ets)) bad_slot(i, s + 1);
         if (!applies[std::size_t(et)]) continue;
         if (index < 0) {
-          const std::int8_t* h1 = population.Genotype.homologue(i, 1).data();
-          const std::int8_t* h2 = population.Genotype.homologue(i, 2).data();
-          index = 0;
-          for (const NetworkTerm& term : terms) {
-            const int a1 = h1[term.gene];
-            const int a2 = h2[term.gene];
-            if (!allele_ok(a1, term.alleles) || !allele_ok(a2, term.alleles)) bad_allele(kRoutine, i, term.gene + 1);
-            index += std::int64_t(genotype_class(a1, a2, int(term.alleles)) - 1) * term.multiplier;
-          }
+          index = network_index(kRoutine, terms, population.Genotype.homologue(i, 1).data(),
+                                population.Genotype.homologue(i, 2).data(), i);
           if (index < 0 || index >= num_values)
             fail(kRoutine, "value table of network " + std::to_string(w) + " too short");
         }

@@ -115,31 +115,12 @@ void BRLIB_GENOTYPEVALUESTPE2(const Population& population, PopulationValues& wo
       const TPEEntity& entity = trait.TPEEntities(i);
       if (entity.EntityKind == 1 || !entity.TPEValues.made()) continue;
       const int w = entity.EntityIndex;
-      if (!ges.Networks.made() || w < 1 || w > ges.Networks.upper())
-        fail(kRoutine, "network " + std::to_string(w) + " not in the G-E system");
-      const EpistaticNetwork& net = ges.Networks(w);
-      const int m = net.NumNetGenes;
-      if (m > 0 && (!net.NetGenes.made() || net.NetGenes.upper() < m || !net.NetMultipliers.made() ||
-                    net.NetMultipliers.upper() < m))
-        fail(kRoutine, "gene list of network " + std::to_string(w) + " too short");
-      terms.clear();
-      for (int k = 1; k <= m; ++k) {
-        const int g = net.NetGenes(k);
-        const Gene& gene = gene_at(kRoutine, ges, population, g);
-        terms.push_back({g - 1, unsigned(gene.NumAlleles < 0 ? 0 : gene.NumAlleles), net.NetMultipliers(k)});
-      }
+      collect_network_terms(kRoutine, ges, population, network_at(kRoutine, ges, w), w, terms);
       const std::int64_t num_values = std::int64_t(entity.TPEValues.size());
       const float* values = entity.TPEValues.data();
       for (int j = 1; j <= sh.pop_size; ++j) {
-        const std::int8_t* h1 = population.Genotype.homologue(j, 1).data();
-        const std::int8_t* h2 = population.Genotype.homologue(j, 2).data();
-        std::int64_t index = 0;
-        for (const NetworkTerm& term : terms) {
-          const int a1 = h1[term.gene];
-          const int a2 = h2[term.gene];
-          if (!allele_ok(a1, term.alleles) || !allele_ok(a2, term.alleles)) bad_allele(kRoutine, j, term.gene + 1);
-          index += std::int64_t(genotype_class(a1, a2, int(term.alleles)) - 1) * term.multiplier;
-        }
+        const std::int64_t index = network_index(kRoutine, terms, population.Genotype.homologue(j, 1).data(),
+                                                 population.Genotype.homologue(j, 2).data(), j);
         if (index < 0 || index >= num_values)
           fail(kRoutine, "TPE table of network " + std::to_string(w) + " too short");
         slot1(work, j, q) += values[index];

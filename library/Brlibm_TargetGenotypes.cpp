@@ -63,6 +63,33 @@ bool network_has_gene(const EpistaticNetwork& net, int gene) {
   return false;
 }
 
+// The best and worst of `count` candidates in the TPE, each valued by the ETFreq-weighted sum of
+// value(i, e) over the environment types; among equal sums the lowest number wins, and candidate
+// 1 is taken when none beats the start values.
+struct TPEExtremes {
+  int best = 1, worst = 1;
+  float best_value = kBestStart, worst_value = kWorstStart;
+};
+
+template <class Value>
+TPEExtremes tpe_extremes(const GESystem& ges, int count, Value value) {
+  TPEExtremes x;
+  for (int i = 1; i <= count; ++i) {
+    double sum = 0.0;
+    for (int e = 1; e <= ges.NumETs; ++e) sum += double(ges.ETs(e).ETFreq) * double(value(i, e));
+    const float u = float(sum);
+    if (u > x.best_value) {
+      x.best_value = u;
+      x.best = i;
+    }
+    if (u < x.worst_value) {
+      x.worst_value = u;
+      x.worst = i;
+    }
+  }
+  return x;
+}
+
 // The work data of one network group.
 struct NetworkGroup {
   Array1<std::int32_t> network_flags;  // (1:NumNetworks): 1 = member
@@ -71,7 +98,7 @@ struct NetworkGroup {
   Array1<std::int32_t> counter;        // (1:NumGenes): class counter, starts at 1
 };
 
-// Part 0: a marker locus adds its largest and smallest marker value to trait 0 in every column.
+// A marker locus adds its largest and smallest marker value to trait 0 in every column.
 void BRLIB_TARGETGENOTYPES0(int g) {
   GESystem& ges = ge_system();
   const Gene& gene = ges.Genes(g);
@@ -93,7 +120,7 @@ void BRLIB_TARGETGENOTYPES0(int g) {
   }
 }
 
-// Part 1: slot s of gene g acting additively on trait t.
+// Slot s of gene g acting additively on trait t.
 void BRLIB_TARGETGENOTYPES1(int g, int s, int t) {
   GESystem& ges = ge_system();
   const Gene& gene = ges.Genes(g);
@@ -114,31 +141,15 @@ void BRLIB_TARGETGENOTYPES1(int g, int s, int t) {
     ges.WorstValue(t, e) += gene.GenoValue(s, e, worst);
   }
 
-  // TPE: each class's frequency-weighted sum; among equal sums the lowest class wins. When no
-  // class beats a start value the first class's pair is written.
-  float running_best = kBestStart, running_worst = kWorstStart;
-  int best = 1, worst = 1;
-  for (int c = 1; c <= classes; ++c) {
-    double sum = 0.0;
-    for (int e = 1; e <= num_ets; ++e) sum += double(ges.ETs(e).ETFreq) * double(gene.GenoValue(s, e, c));
-    const float u = float(sum);
-    if (u > running_best) {
-      running_best = u;
-      best = c;
-    }
-    if (u < running_worst) {
-      running_worst = u;
-      worst = c;
-    }
-  }
+  const TPEExtremes x = tpe_extremes(ges, classes, [&](int c, int e) { return gene.GenoValue(s, e, c); });
   const int tpe = num_ets + 1;
-  write_pair(ges.TargetGenotype, tpe, g, class_pair(best, n));
-  write_pair(ges.WorstGenotype, tpe, g, class_pair(worst, n));
-  ges.BestValue(t, tpe) += running_best;
-  ges.WorstValue(t, tpe) += running_worst;
+  write_pair(ges.TargetGenotype, tpe, g, class_pair(x.best, n));
+  write_pair(ges.WorstGenotype, tpe, g, class_pair(x.worst, n));
+  ges.BestValue(t, tpe) += x.best_value;
+  ges.WorstValue(t, tpe) += x.worst_value;
 }
 
-// Part 4: every genotype combination of the group's enumerated genes, valued for trait t.
+// Every genotype combination of the group's enumerated genes, valued for trait t.
 void BRLIB_TARGETGENOTYPES4(int t, NetworkGroup& group, int combinations) {
   GESystem& ges = ge_system();
   const int num_ets = ges.NumETs;
@@ -226,34 +237,20 @@ void BRLIB_TARGETGENOTYPES4(int t, NetworkGroup& group, int combinations) {
     copy_genes(ges.WorstGenotype, e, worst);
   }
 
-  // TPE, as for an additive slot; combination 1 when no sum beats a start value.
-  float running_best = kBestStart, running_worst = kWorstStart;
-  int best = 1, worst = 1;
-  for (int i = 1; i <= combinations; ++i) {
-    double sum = 0.0;
-    for (int e = 1; e <= num_ets; ++e) sum += double(ges.ETs(e).ETFreq) * double(values.GValue(i, 1, e));
-    const float u = float(sum);
-    if (u > running_best) {
-      running_best = u;
-      best = i;
-    }
-    if (u < running_worst) {
-      running_worst = u;
-      worst = i;
-    }
-  }
+  const TPEExtremes x =
+      tpe_extremes(ges, combinations, [&values](int i, int e) { return values.GValue(i, 1, e); });
   const int tpe = num_ets + 1;
-  copy_genes(ges.TargetGenotype, tpe, best);
-  copy_genes(ges.WorstGenotype, tpe, worst);
-  ges.BestValue(t, tpe) += running_best;
-  ges.WorstValue(t, tpe) += running_worst;
+  copy_genes(ges.TargetGenotype, tpe, x.best);
+  copy_genes(ges.WorstGenotype, tpe, x.worst);
+  ges.BestValue(t, tpe) += x.best_value;
+  ges.WorstValue(t, tpe) += x.worst_value;
 
   BRLIB_CLOSEDOWN(static_cast<int>(RecordPart::Genotypes), pop);
   BRLIB_CLOSEDOWN(static_cast<int>(RecordPart::Values), pop);
 }
 
-// Part 2: the network group of network slot s of gene g.
-void BRLIB_TARGETGENOTYPES2(int g, int s, Array2<std::int32_t>& handled, int /*max_slots*/) {
+// The network group of network slot s of gene g.
+void BRLIB_TARGETGENOTYPES2(int g, int s, Array2<std::int32_t>& handled) {
   GESystem& ges = ge_system();
   const int num_ets = ges.NumETs;
   const int num_genes = ges.NumGenes;
@@ -338,7 +335,7 @@ void BRLIB_TARGETGENOTYPES2(int g, int s, Array2<std::int32_t>& handled, int /*m
   BRLIB_TARGETGENOTYPES4(t, group, int(combinations));
 }
 
-// Part 3: alleles of interest per trait slot and environment type, and in the TPE.
+// Alleles of interest per trait slot and environment type, and in the TPE.
 void BRLIB_TARGETGENOTYPES3() {
   GESystem& ges = ge_system();
   const int num_ets = ges.NumETs;
@@ -376,7 +373,7 @@ void BRLIB_TARGETGENOTYPES() {
       const Gene& gene = ges.Genes(g);
       // A slot with both a network and a plug-in entry is a network slot.
       if (has_network(gene, s, ges.NumETs)) {
-        BRLIB_TARGETGENOTYPES2(g, s, handled, max_slots);
+        BRLIB_TARGETGENOTYPES2(g, s, handled);
       } else if (has_plugin(gene, s, ges.NumETs)) {
         // The plug-in's own update sets the values of its trait.
       } else {

@@ -1,6 +1,5 @@
 #include "Brlibmp_CGLookupGenotypeValues.h"
 
-#include <cstdint>
 #include <string>
 
 #include "Brlibm_GenotypeValues.h"

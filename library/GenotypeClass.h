@@ -1,9 +1,7 @@
 #pragma once
-// The genotype class of one gene in one individual and the network combination index: every
-// value table of the G-E system (gene values, network values, TPE tables, marker values) is
-// indexed by them.
-
-#include <cstdint>
+// The genotype class of one gene in one individual: every value table of the G-E system (gene
+// values, TPE tables, marker values, and network values through a combination of classes) is
+// indexed by it.
 
 namespace brlib {
 

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "GESystem.h"
+#include "GenotypeClass.h"
 #include "Population.h"
 #include "runtime/Stop.h"
 
@@ -71,5 +73,40 @@ struct NetworkTerm {
   unsigned alleles;
   std::int64_t multiplier;
 };
+
+// The network record of network number w.
+inline const EpistaticNetwork& network_at(const char* routine, const GESystem& ges, int w) {
+  if (!ges.Networks.made() || w < 1 || w > ges.Networks.upper())
+    fail(routine, "network " + std::to_string(w) + " not in the G-E system");
+  return ges.Networks(w);
+}
+
+// The genes of network w, each checked against the G-E system and the population, into terms.
+inline void collect_network_terms(const char* routine, const GESystem& ges, const Population& pop,
+                                  const EpistaticNetwork& net, int w, std::vector<NetworkTerm>& terms) {
+  const int m = net.NumNetGenes;
+  if (m > 0 && (!net.NetGenes.made() || net.NetGenes.upper() < m || !net.NetMultipliers.made() ||
+                net.NetMultipliers.upper() < m))
+    fail(routine, "gene list of network " + std::to_string(w) + " too short");
+  terms.clear();
+  for (int k = 1; k <= m; ++k) {
+    const int g = net.NetGenes(k);
+    const Gene& gene = gene_at(routine, ges, pop, g);
+    terms.push_back({g - 1, unsigned(gene.NumAlleles < 0 ? 0 : gene.NumAlleles), net.NetMultipliers(k)});
+  }
+}
+
+// 0-based combination index of individual `individual` (homologues h1, h2) in a network's table.
+inline std::int64_t network_index(const char* routine, const std::vector<NetworkTerm>& terms,
+                                  const std::int8_t* h1, const std::int8_t* h2, int individual) {
+  std::int64_t index = 0;
+  for (const NetworkTerm& term : terms) {
+    const int a1 = h1[term.gene];
+    const int a2 = h2[term.gene];
+    if (!allele_ok(a1, term.alleles) || !allele_ok(a2, term.alleles)) bad_allele(routine, individual, term.gene + 1);
+    index += std::int64_t(genotype_class(a1, a2, int(term.alleles)) - 1) * term.multiplier;
+  }
+  return index;
+}
 
 }  // namespace brlib::genotype_values_support

@@ -10,7 +10,6 @@
 // preceded by one blank; a 32-bit integer right-justified in 12 columns; a float in G15.7.
 //   unit(30).write_line(rt::list_line("CPU_TIME taken: ", "TimeBegin=", t0, " TimeEnd=", t1));
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 

@@ -150,29 +150,26 @@ ListRead::Token ListRead::next() {
   }
 }
 
-ListRead& ListRead::get(int& item) {
-  if (slashed_) return *this;
+std::optional<long long> ListRead::next_integer(long long lo, long long hi, std::string_view range_note) {
+  if (slashed_) return std::nullopt;
   Token t = next();
-  if (t.kind != Kind::Value) return *this;
+  if (t.kind != Kind::Value) return std::nullopt;
   if (t.quoted || !integer_form(t.text)) bad("'" + t.text + "' is not an integer");
   errno = 0;
   const long long v = std::strtoll(t.text.c_str(), nullptr, 10);
-  if (errno == ERANGE || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-    bad("integer '" + t.text + "' is out of range");
-  item = int(v);
+  if (errno == ERANGE || v < lo || v > hi)
+    bad("integer '" + t.text + "' is out of range" + std::string(range_note));
+  return v;
+}
+
+ListRead& ListRead::get(int& item) {
+  if (const auto v = next_integer(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), ""))
+    item = int(*v);
   return *this;
 }
 
 ListRead& ListRead::get(std::int8_t& item) {
-  if (slashed_) return *this;
-  Token t = next();
-  if (t.kind != Kind::Value) return *this;
-  if (t.quoted || !integer_form(t.text)) bad("'" + t.text + "' is not an integer");
-  errno = 0;
-  const long long v = std::strtoll(t.text.c_str(), nullptr, 10);
-  if (errno == ERANGE || v < -128 || v > 127)
-    bad("integer '" + t.text + "' is out of range for an 8-bit integer");
-  item = std::int8_t(v);
+  if (const auto v = next_integer(-128, 127, " for an 8-bit integer")) item = std::int8_t(*v);
   return *this;
 }
 

@@ -11,6 +11,7 @@
 // doubled quote inside stands for one) when it holds a blank or a comma.
 
 #include <cstdint>
+#include <optional>
 #include <ranges>
 #include <span>
 #include <string>
@@ -75,6 +76,9 @@ private:
   void scan_value(Token& out);
   // One value without repeat count: a quoted text or a run up to the next separator.
   void scan_single(Token& out);
+  // The next value as an integer in lo..hi (range_note ends the out-of-range message); nothing
+  // for a null value or after a slash.
+  std::optional<long long> next_integer(long long lo, long long hi, std::string_view range_note);
   [[noreturn]] void bad(std::string_view what) const;
 
   Unit& unit_;

@@ -5,12 +5,14 @@
 // as the engine leaves them.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "Brlibm_Closedown.h"
 #include "GESystem.h"
 #include "GenotypeClass.h"
+#include "Population.h"
 #include "Text.h"
 
 namespace modeltest {
@@ -45,6 +47,18 @@ struct SystemSpec {
   std::vector<NetSpec> networks;
   std::vector<PluginSpec> plugins;
 };
+
+// Releases the process's G-E system and makes one of genes with the given allele counts and
+// nothing else.
+inline void genes_only_system(std::initializer_list<int> alleles) {
+  BRLIB_CLOSEDOWN(int(RecordPart::GESystemRecord));
+  GESystem& ges = ge_system();
+  ges.NumGenes = int(alleles.size());
+  ges.Genes.make(1, ges.NumGenes);
+  int g = 1;
+  for (int n : alleles) ges.Genes(g++).NumAlleles = std::int8_t(n);
+  ges.Traits.make(0, 0);
+}
 
 // Slot of gene g (1-based) acting on trait t, 0 when none.
 inline int slot_of(const SystemSpec& layout, int g, int t) {

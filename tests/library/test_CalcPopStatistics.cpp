@@ -51,7 +51,7 @@ SystemSpec one_gene_system(std::vector<float> freq, int num_genes = 1) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 0 and the entry point.
+// Work values and the entry point.
 
 TEST_F(CalcPopStatistics, WorkValuesTakeTheTPETablesOnlyWhenEveryTraitHasThem) {
   // Trait 1 additive; trait 2 driven by one network listing both environment types, which makes
@@ -141,7 +141,7 @@ TEST_F(CalcPopStatistics, EntryPointMakesAndReleasesWorkValuesOnlyWhenNeeded) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 1: fitness.
+// Fitness.
 
 TEST_F(CalcPopStatistics, FitnessMeansAndADValuesAtEachLevel) {
   build_stat_system(one_gene_system({0.25f, 0.75f}));
@@ -246,7 +246,7 @@ TEST_F(CalcPopStatistics, ADValuesOnlyWhereTheTargetRangeIsWide) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Parts 2 and 3: gene frequencies and fixation.
+// Gene frequencies and fixation.
 
 // Genes 1 and 2 on trait 1, gene 3 (three alleles) on trait 2, trait 3 without genes.
 void build_frequency_system() {
@@ -377,7 +377,7 @@ TEST_F(CalcPopStatistics, FixationOverallPerTraitAndPerEnvironmentType) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 4: Hamming distances.
+// Hamming distances.
 
 TEST_F(CalcPopStatistics, HammingDistancesIgnoreThePhase) {
   // Two genes; gene 1 on trait 1, gene 2 on trait 2, trait 3 without genes; two environment types.
@@ -458,7 +458,7 @@ TEST_F(CalcPopStatistics, HammingDistanceToTheTPETargetInPercent) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 5: variances.
+// Variances.
 
 TEST(Variance, ColumnsWithDivisorNMinusOne) {
   struct Case {
@@ -603,7 +603,7 @@ TEST_F(CalcPopStatistics, VarianceLevelFourRunsTheDesignIIWithThePopulationsSett
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 6: frequency tables.
+// Frequency tables.
 
 class FrequencyTables : public CalcPopStatistics {
 protected:

@@ -16,6 +16,7 @@
 #include "Brlibm_CreatePopulationGF.h"
 #include "Brlibm_Initialise.h"
 #include "GESystem.h"
+#include "ModelTestSystem.h"
 #include "Population.h"
 #include "numerics/Random.h"
 #include "runtime/Stop.h"
@@ -23,16 +24,7 @@
 namespace brlib {
 namespace {
 
-// A G-E system of genes with the given allele counts and nothing else.
-void make_system(std::initializer_list<int> alleles) {
-  BRLIB_CLOSEDOWN(int(RecordPart::GESystemRecord));
-  GESystem& ges = ge_system();
-  ges.NumGenes = int(alleles.size());
-  ges.Genes.make(1, ges.NumGenes);
-  int g = 1;
-  for (int n : alleles) ges.Genes(g++).NumAlleles = std::int8_t(n);
-  ges.Traits.make(0, 0);
-}
+using modeltest::genes_only_system;
 
 struct GeneSetting {
   std::vector<float> freq;
@@ -79,7 +71,7 @@ protected:
 };
 
 TEST_F(CreatePopulationGF, ExactCountsRestShuffleAndHomologueOrderFollowTheDraws) {
-  make_system({2});
+  genes_only_system({2});
   Population pop = make_population(10, {{.freq = {0.5f, 0.5f}, .sampling = 1}});
   num::RNSET(4711);
   BRLIB_CREATEPOPULATIONGF(pop);
@@ -126,7 +118,7 @@ TEST_F(CreatePopulationGF, ExactCountCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    make_system({int(c.freq.size())});
+    genes_only_system({int(c.freq.size())});
     Population pop = make_population(c.size, {{.freq = c.freq, .sampling = 1, .zygosity = c.zygosity}});
     num::RNSET(99);
     BRLIB_CREATEPOPULATIONGF(pop);
@@ -150,14 +142,14 @@ TEST_F(CreatePopulationGF, AlleleOrderTypesReverseOnlyTwoAlleleGenes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "order " << c.order << " interest " << c.interest << " background "
                                     << c.background);
-    make_system({2});
+    genes_only_system({2});
     ge_system().Genes(1).AlleleOfInterest = std::int8_t(c.interest);
     ge_system().Genes(1).BackgroundAllele = std::int8_t(c.background);
     Population pop = make_population(10, {{.freq = {0.9f, 0.1f}, .sampling = 1, .zygosity = 2, .order = c.order}});
     BRLIB_CREATEPOPULATIONGF(pop);
     EXPECT_EQ(class_counts(pop, 1)[Pair(1, 1)], c.allele1);
   }
-  make_system({3});
+  genes_only_system({3});
   ge_system().Genes(1).AlleleOfInterest = 2;
   Population pop = make_population(10, {{.freq = {0.6f, 0.3f, 0.1f}, .sampling = 1, .zygosity = 2, .order = 2}});
   BRLIB_CREATEPOPULATIONGF(pop);
@@ -165,7 +157,7 @@ TEST_F(CreatePopulationGF, AlleleOrderTypesReverseOnlyTwoAlleleGenes) {
 }
 
 TEST_F(CreatePopulationGF, SampledDeviateEqualToACumulativeSumGoesToTheNextClass) {
-  make_system({2});
+  genes_only_system({2});
   num::RNSET(2024);
   const float u = num::rnun1();
   for (const auto& [first, want] : {std::pair{u, 2}, std::pair{std::nextafter(u, 1.0f), 1}}) {
@@ -180,7 +172,7 @@ TEST_F(CreatePopulationGF, SampledDeviateEqualToACumulativeSumGoesToTheNextClass
 TEST_F(CreatePopulationGF, SampledClassCountsTheSumsAtOrBelowTheDeviateEvenPastANaN) {
   // A NaN frequency passes the check (no comparison with the sum holds); the sums after it are
   // NaN and never at or below a deviate, so a deviate past K(1) = 0.3 gives class 2, never 3.
-  make_system({3});
+  genes_only_system({3});
   const int n = 400;
   Population pop = make_population(n, {{.freq = {0.3f, std::nanf(""), 0.7f}, .sampling = 2, .zygosity = 2}});
   num::RNSET(8086);
@@ -195,7 +187,7 @@ TEST_F(CreatePopulationGF, SampledClassCountsTheSumsAtOrBelowTheDeviateEvenPastA
 }
 
 TEST_F(CreatePopulationGF, TablesMadeForMoreIndividualsThanPopSizeKeepTheRowsBeyondIt) {
-  make_system({2});
+  genes_only_system({2});
   Population pop = make_population(5, {{.freq = {0.5f, 0.5f}, .sampling = 1}});
   for (int i = 1; i <= 5; ++i) pop.Genotype(i, 1, 1) = pop.Genotype(i, 1, 2) = 9;
   pop.PopSize = 3;
@@ -206,7 +198,7 @@ TEST_F(CreatePopulationGF, TablesMadeForMoreIndividualsThanPopSizeKeepTheRowsBey
 }
 
 TEST_F(CreatePopulationGF, SampledClassesAndHomologueOrderFollowTheDraws) {
-  make_system({3});
+  genes_only_system({3});
   const int n = 200;
   Population pop = make_population(n, {{.freq = {0.25f, 0.25f, 0.5f}, .sampling = 2}});
   num::RNSET(31337);
@@ -235,7 +227,7 @@ TEST_F(CreatePopulationGF, SampledClassesAndHomologueOrderFollowTheDraws) {
 TEST_F(CreatePopulationGF, DrawsPerGeneAndSkippedGenesTakeNone) {
   // Genes sampled, exact, left alone, sampled: 2N + (N - 1 + N) + 0 + 2N draws.
   const int n = 25;
-  make_system({2, 2, 2, 2});
+  genes_only_system({2, 2, 2, 2});
   Population pop = make_population(n, {{.freq = {0.4f, 0.6f}, .sampling = 2},
                                        {.freq = {0.4f, 0.6f}, .sampling = 1},
                                        {.freq = {0.4f, 0.6f}, .sampling = 0},
@@ -259,7 +251,7 @@ TEST_F(CreatePopulationGF, DrawsPerGeneAndSkippedGenesTakeNone) {
   }
 
   // Without the left-alone gene the last gene gets the same genotypes.
-  make_system({2, 2, 2});
+  genes_only_system({2, 2, 2});
   Population short_pop = make_population(n, {{.freq = {0.4f, 0.6f}, .sampling = 2},
                                              {.freq = {0.4f, 0.6f}, .sampling = 1},
                                              {.freq = {0.4f, 0.6f}, .sampling = 2}});
@@ -270,7 +262,7 @@ TEST_F(CreatePopulationGF, DrawsPerGeneAndSkippedGenesTakeNone) {
 }
 
 TEST_F(CreatePopulationGF, NoGeneMadeLeavesParentsAlone) {
-  make_system({2});
+  genes_only_system({2});
   Population pop = make_population(3, {{.freq = {0.5f, 0.5f}, .sampling = 3}});
   pop.Parents(2, 2) = 9;
   const std::int32_t before = (num::RNSET(8), num::RNGET());
@@ -280,7 +272,7 @@ TEST_F(CreatePopulationGF, NoGeneMadeLeavesParentsAlone) {
 }
 
 TEST_F(CreatePopulationGF, SameSeedSamePopulation) {
-  make_system({2, 3, 2, 4});
+  genes_only_system({2, 3, 2, 4});
   const std::vector<GeneSetting> genes = {{.freq = {0.3f, 0.7f}, .sampling = 2, .ld = 1},
                                           {.freq = {0.2f, 0.3f, 0.5f}, .sampling = 1, .ld = 2},
                                           {.freq = {0.5f, 0.5f}, .sampling = 2, .zygosity = 2},
@@ -299,7 +291,7 @@ TEST_F(CreatePopulationGF, SameSeedSamePopulation) {
 TEST_F(CreatePopulationGF, RandomMatingGivesHardyWeinbergProportions) {
   // 20000 individuals: a genotype frequency has a standard error below 0.0035; tolerance 0.012.
   const int n = 20000;
-  make_system({2, 3, 2});
+  genes_only_system({2, 3, 2});
   Population pop = make_population(n, {{.freq = {0.3f, 0.7f}, .sampling = 2},
                                        {.freq = {0.2f, 0.3f, 0.5f}, .sampling = 2},
                                        {.freq = {0.6f, 0.4f}, .sampling = 2, .zygosity = 2}});
@@ -332,7 +324,7 @@ TEST_F(CreatePopulationGF, RandomMatingGivesHardyWeinbergProportions) {
 }
 
 TEST_F(CreatePopulationGF, CopiedGenesTakeBothHomologuesOfTheirSource) {
-  make_system({2, 2, 2, 3, 2});
+  genes_only_system({2, 2, 2, 3, 2});
   const int n = 30;
   // Gene 2 copies gene 1, gene 3 copies gene 2 (a copy passes on), gene 5 copies the
   // three-allele gene 4 (refused), and gene 4 names no gene at all.
@@ -368,7 +360,7 @@ TEST_F(CreatePopulationGF, LinkagePhaseCarriesAlongTheGenes) {
       {1, {1, 2}, {2, 2}, {2, 2}},  // a homozygous next gene never changes
       {0, {1, 2}, {2, 1}, {2, 1}},  // no phase rule
   };
-  make_system({2, 2});
+  genes_only_system({2, 2});
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "ld " << c.ld);
     Population pop = make_population(1, {{.freq = {}, .ld = c.ld}, {}});
@@ -382,7 +374,7 @@ TEST_F(CreatePopulationGF, LinkagePhaseCarriesAlongTheGenes) {
 
   // Coupling along five genes: every heterozygous gene carries homologue 1's allele of the gene
   // before it, so the phase runs through the chromosome; the last gene's code is never used.
-  make_system({2, 2, 2, 2, 2});
+  genes_only_system({2, 2, 2, 2, 2});
   std::vector<GeneSetting> genes(5, GeneSetting{.freq = {0.5f, 0.5f}, .sampling = 2, .ld = 1});
   genes[4].ld = 2;
   Population pop = make_population(500, genes);
@@ -396,7 +388,7 @@ TEST_F(CreatePopulationGF, LinkagePhaseCarriesAlongTheGenes) {
 }
 
 TEST_F(CreatePopulationGF, ChecksComeFirstAndWriteNothing) {
-  make_system({2, 2});
+  genes_only_system({2, 2});
   Population no_freq;
   no_freq.PopSize = 4;
   BRLIB_INITIALISE(int(RecordPart::Genotypes), no_freq);

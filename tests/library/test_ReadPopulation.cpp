@@ -17,6 +17,7 @@
 #include "Brlibm_ReadPopulation.h"
 #include "FileTables.h"
 #include "GESystem.h"
+#include "ModelTestSystem.h"
 #include "Population.h"
 #include "TempDir.h"
 #include "numerics/Random.h"
@@ -43,15 +44,7 @@ private:
   std::string name_;
 };
 
-void make_system(std::initializer_list<int> alleles) {
-  BRLIB_CLOSEDOWN(int(RecordPart::GESystemRecord));
-  GESystem& ges = ge_system();
-  ges.NumGenes = int(alleles.size());
-  ges.Genes.make(1, ges.NumGenes);
-  int g = 1;
-  for (int n : alleles) ges.Genes(g++).NumAlleles = std::int8_t(n);
-  ges.Traits.make(0, 0);
-}
+using modeltest::genes_only_system;
 
 // The alleles of homologue h of individual i as a digit string.
 std::string row(const Population& pop, int i, int h) {
@@ -88,7 +81,7 @@ protected:
 
 TEST_F(ReadPopulation, DigitRowsWithGroupsCommentsAndTrailingText) {
   const FixtureCopy digits("digits.pop");
-  make_system({3, 3, 2, 3, 2});
+  genes_only_system({3, 3, 2, 3, 2});
   Population pop;
   BRLIB_READPOPULATION(pop, digits.name());
   EXPECT_EQ(pop.PopType, 1);
@@ -108,7 +101,7 @@ TEST_F(ReadPopulation, DigitRowsWithGroupsCommentsAndTrailingText) {
 
 TEST_F(ReadPopulation, NamedIndividualsKeepTwelveCharacters) {
   const FixtureCopy named("named.pop");
-  make_system({2, 2});
+  genes_only_system({2, 2});
   Population pop;
   BRLIB_READPOPULATION(pop, named.name());
   EXPECT_EQ(pop.PopType, 3);
@@ -123,7 +116,7 @@ TEST_F(ReadPopulation, NamedIndividualsKeepTwelveCharacters) {
 
 TEST_F(ReadPopulation, ATwelveAlleleGeneMakesEveryRowFreeFormat) {
   const FixtureCopy comma("comma.pop");
-  make_system({2, 12, 3});
+  genes_only_system({2, 12, 3});
   Population pop;
   BRLIB_READPOPULATION(pop, comma.name());
   EXPECT_EQ(row(pop, 1, 1), "1 12 3 ");
@@ -134,7 +127,7 @@ TEST_F(ReadPopulation, ATwelveAlleleGeneMakesEveryRowFreeFormat) {
 
 TEST_F(ReadPopulation, FrequenciesAreReadAndTheLastIsTheRest) {
   const FixtureCopy frequencies("frequencies.pop");
-  make_system({2, 3, 2});
+  genes_only_system({2, 3, 2});
   Population pop;
   BRLIB_READPOPULATION(pop, frequencies.name(), /*nocreate=*/0);
   EXPECT_EQ(pop.PopType, 2);
@@ -155,7 +148,7 @@ TEST_F(ReadPopulation, FrequenciesAreReadAndTheLastIsTheRest) {
 
 TEST_F(ReadPopulation, FrequenciesAreDrawnUnderTheirOwnSeedAndTheRunStreamResumes) {
   const FixtureCopy frequencies("frequencies.pop");
-  make_system({2, 3, 2});
+  genes_only_system({2, 3, 2});
   // What the run stream gives without the read.
   num::RNSET(424242);
   const float undisturbed = num::rnun1();
@@ -201,7 +194,7 @@ TEST_F(ReadPopulation, FrequenciesAreDrawnUnderTheirOwnSeedAndTheRunStreamResume
 
 TEST_F(ReadPopulation, NoCreateLeavesGenotypesZeroAndTheGeneratorUntouched) {
   const FixtureCopy frequencies("frequencies.pop");
-  make_system({2, 3, 2});
+  genes_only_system({2, 3, 2});
   num::RNSET(31);
   file_tables().RunSeed = 5;
   Population pop;
@@ -214,7 +207,7 @@ TEST_F(ReadPopulation, NoCreateLeavesGenotypesZeroAndTheGeneratorUntouched) {
 
 TEST_F(ReadPopulation, FrequencySumsNearOne) {
   testsupport::TempDir dir;
-  make_system({3});
+  genes_only_system({3});
   struct Case {
     std::string given;
     std::string message;
@@ -253,9 +246,9 @@ TEST_F(ReadPopulation, AllelesOutsideTheirGeneEndTheRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
     if (c.many_alleles)
-      make_system({2, 12});
+      genes_only_system({2, 12});
     else
-      make_system({2, 3});
+      genes_only_system({2, 3});
     dir.write("bad.pop", type1_file(c.many_alleles ? "2\n2 12" : "2\n2 3", c.size, c.body));
     Population pop;
     const std::string message = read_message(pop, "bad.pop");
@@ -266,7 +259,7 @@ TEST_F(ReadPopulation, AllelesOutsideTheirGeneEndTheRead) {
 
 TEST_F(ReadPopulation, HeaderChecks) {
   testsupport::TempDir dir;
-  make_system({2, 2});
+  genes_only_system({2, 2});
   struct Case {
     const char* what;
     std::string contents;
@@ -295,7 +288,7 @@ TEST_F(ReadPopulation, HeaderChecks) {
 
 TEST_F(ReadPopulation, OtherTypesReadTheHeaderOnlyAndPreviousArraysGo) {
   testsupport::TempDir dir;
-  make_system({2, 2});
+  genes_only_system({2, 2});
   Population pop;
   pop.PopSize = 4;
   pop.PopSeed = 77;
@@ -313,7 +306,7 @@ TEST_F(ReadPopulation, OtherTypesReadTheHeaderOnlyAndPreviousArraysGo) {
 
 TEST_F(ReadPopulation, NamesAreCutToThirtyAndTrimmed) {
   testsupport::TempDir dir;
-  make_system({2});
+  genes_only_system({2});
   dir.write("pop1.pop", type1_file("1\n2", "1", "1\n2\n"));
   Population pop;
   BRLIB_READPOPULATION(pop, "pop1.pop" + std::string(22, ' ') + "ignored");
