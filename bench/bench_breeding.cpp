@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "AdditiveBenchSystem.h"
 #include "Brlibm_Closedown.h"
 #include "Brlibm_Initialise.h"
 #include "Brlibm_PhenotypeValues.h"
@@ -44,40 +45,9 @@ double seconds_since(Clock::time_point t0) { return std::chrono::duration<double
 // 120 marker loci; one composite, the sum of the two traits.
 void load_system() {
   using namespace brlib;
-  BRLIB_CLOSEDOWN(9);
+  benchsystem::load_additive_system(kTraits, kETs, kGenesPerTrait, kGenes);
   GESystem& ge = ge_system();
   ge.MarkerSwitch = 1;
-  ge.NumETs = kETs;
-  ge.NumTraits = kTraits;
-  ge.NumGenes = kGenes;
-  ge.ETs.make(1, kETs);
-  for (int e = 1; e <= kETs; ++e) ge.ETs(e).ETFreq = 1.0f / kETs;
-  ge.Traits.make(0, kTraits);
-  ge.Genes.make(1, kGenes);
-  for (int t = 1; t <= kTraits; ++t) {
-    Trait& trait = ge.Traits(t);
-    trait.ErrorTable.make(1, kETs, 1, 3);
-    for (int e = 1; e <= kETs; ++e) {
-      trait.ErrorTable(e, 1) = 1.0f + e;
-      trait.ErrorTable(e, 2) = 0.5f * e;
-    }
-    trait.NumTraitGenes = trait.NumAdditiveGenes = kGenesPerTrait;
-    trait.TraitGenes.make(1, kGenesPerTrait);
-    trait.GeneTraitSlot.make(1, kGenesPerTrait, 1);
-    trait.AdditiveGenes.make(1, kGenesPerTrait);
-    trait.TraitNetworks.make(1, 0);
-    trait.TraitPlugins.make(1, 0);
-    for (int j = 1; j <= kGenesPerTrait; ++j) {
-      const int g = (t - 1) * kGenesPerTrait + j;
-      trait.TraitGenes(j) = trait.AdditiveGenes(j) = g;
-      Gene& gene = ge.Genes(g);
-      gene.NumGeneTraits = 1;
-      gene.GeneTraits.make(1, 1, t);
-      gene.GenoValue.make(1, 1, 1, kETs, 1, 3);
-      for (int e = 1; e <= kETs; ++e)
-        for (int c = 1; c <= 3; ++c) gene.GenoValue(1, e, c) = float(e * (3 - c));
-    }
-  }
   Trait& markers = ge.Traits(0);
   markers.NumTraitGenes = kMarkers;
   markers.TraitGenes.make(1, kMarkers);
