@@ -132,6 +132,8 @@ void TALLIS_FINDGPVALUES(brlib::Population& family, const SelectionRound& round,
   const int n = family.PopSize;
   const int num_traits = ge.NumTraits;
   const int num_composites = composite_traits().NumCompositeTraits;
+  if (first_value_column != 0 && first_value_column != 1)
+    rt::stop("--Plant values: the first value column is " + std::to_string(first_value_column) + ", not 0 or 1");
   check_placement(family, round);
   for (int k = 1; k <= num_composites; ++k) check_composite(k, first_value_column);
   make_value_table(genotypic, n, first_value_column);
