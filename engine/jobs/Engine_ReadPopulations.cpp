@@ -127,13 +127,9 @@ void ENGINE_READPOPULATIONS(JobStatus& status) {
     brlib::Population& population = data.Populations(p);
     skip_comments();
     ENGINE_LOG(5, p);
-    int number = 0;
-    if (!read_free(status, 143, p, number)) return;
-    if (!checked(status, 143, p, [&] { data.PopulationPrefixes(p) = rt::read_name(input_unit(), kPrefixLength); }))
-      return;
-    if (sys.PopNamesDefined == 1 &&
-        !checked(status, 144, p, [&] { population.PopName = rt::read_name(input_unit(), brlib::kPopNameLength); }))
-      return;
+    if (!read_number_record(status, 143, p)) return;
+    if (!read_text(status, 143, p, data.PopulationPrefixes(p), kPrefixLength)) return;
+    if (!read_name_if(sys.PopNamesDefined, status, 144, p, population.PopName, brlib::kPopNameLength)) return;
     if (!read_free(status, 145, p, population.PopSize)) return;
     if (!read_free(status, 145, p, population.PopType)) return;
     if (population.PopType == kFrequenciesType && !read_free(status, 145, p, population.PopSeed)) return;
@@ -168,11 +164,9 @@ void ENGINE_READSPECIFIED(JobStatus& status, int p) {
   rt::Unit& unit = input_unit();
   for (int i = 1; i <= population.PopSize; ++i) {
     skip_comments();
-    int number = 0;
-    if (!read_free(status, 147, i, number)) return;
+    if (!read_number_record(status, 147, i)) return;
     skip_comments();
-    if (!checked(status, 147, i, [&] { population.IndName(i) = rt::read_name(unit, brlib::kIndNameLength); }))
-      return;
+    if (!read_text(status, 147, i, population.IndName(i), brlib::kIndNameLength)) return;
     skip_comments();
     // The first allele line decides the form: a comma in it means free-format rows.
     bool comma_form = false;
