@@ -1,0 +1,8 @@
+#include "Engine_ReadNetworks.h"
+
+namespace engine {
+
+void ENGINE_READNETWORKS(JobStatus&) {}
+void ENGINE_READPLUGINS(JobStatus&) {}
+
+}  // namespace engine
