@@ -67,10 +67,8 @@ bool read_qtl_row(brlib::Gene& gene, int g, int s, int e, JobStatus& status) {
       return true;
     }
     case Mapping::Epistatic:
-      step_back();
       return read_row(status, 125, g, leading - 1, gene.GeneNetwork(s, e));
     case Mapping::Plugin:
-      step_back();
       return read_row(status, 150, g, leading - 1, gene.GenePlugin(s, e));
   }
   return fail_job(status, 149, g);
