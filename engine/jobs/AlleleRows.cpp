@@ -16,6 +16,7 @@ AlleleRowWriter::AlleleRowWriter(const brlib::GESystem& sys) : num_genes_(std::m
   blank_before_.assign(std::size_t(num_genes_), 0);
   for (int g = 2; g <= sys.NumGenes; ++g)
     blank_before_[std::size_t(g - 1)] = sys.Genes(g).GeneChromosome != sys.Genes(g - 1).GeneChromosome;
+  blanks_ = int(std::count(blank_before_.begin(), blank_before_.end(), 1));
 
   if (!digits_) {
     // Each chromosome lists consecutive genes in gene order, so a row needs only their counts;
@@ -36,13 +37,14 @@ AlleleRowWriter::AlleleRowWriter(const brlib::GESystem& sys) : num_genes_(std::m
 
 void AlleleRowWriter::write(OutputText& out, const std::int8_t* first, std::ptrdiff_t stride) const {
   if (digits_) {
+    char* p = out.grow(std::size_t(num_genes_) + std::size_t(blanks_));
     for (int g = 0; g < num_genes_; ++g) {
       const int allele = first[g * stride];
       if (allele < 0 || allele > 9)
         rt::stop("allele " + std::to_string(allele) + " of gene " + std::to_string(g + 1) +
                  " does not fit the one-digit allele row");
-      if (blank_before_[std::size_t(g)]) out.put(' ');
-      out.put(char('0' + allele));
+      if (blank_before_[std::size_t(g)]) *p++ = ' ';
+      *p++ = char('0' + allele);
     }
   } else {
     int g = 0;

@@ -30,6 +30,7 @@ private:
   int num_genes_ = 0;
   // Digit layout: true before each gene (0-based) that starts a new chromosome.
   std::vector<char> blank_before_;
+  int blanks_ = 0;
   // Comma layout: the number of genes of each chromosome, chromosome 1 first.
   std::vector<int> chromosome_sizes_;
 };

@@ -240,13 +240,13 @@ std::string ges_file_text() {
 }
 
 void write_ges_file(const std::string& path) {
-  OutputText out;
+  OutputText out(path);
   try {
     write_ges_sections(out);
   } catch (const rt::Fatal& e) {
     rt::stop("Cannot write the G-E system file '" + path + "': " + e.what());
   }
-  out.save(path);
+  out.finish();
 }
 
 }  // namespace engine

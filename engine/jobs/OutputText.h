@@ -9,6 +9,7 @@
 // ends the write with a message that names it.
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,15 @@ namespace engine {
 
 class OutputText {
 public:
+  // A text kept in memory.
+  OutputText() = default;
+  // The text of the file `path`: written out in pieces as it grows and finished by finish().
+  // A file that is begun and not finished is removed again.
+  explicit OutputText(std::string path) : path_(std::move(path)) {}
+  OutputText(const OutputText&) = delete;
+  OutputText& operator=(const OutputText&) = delete;
+  ~OutputText();
+
   // Iw: an integer right-aligned in w columns.
   OutputText& I(int w, long long value);
   // Fw.d: a fixed-point number with d decimals right-aligned in w columns.
@@ -42,20 +52,37 @@ public:
   // A list in Fw.d fields, `per_line` values to a line, the last line ended.
   OutputText& list(int w, int d, std::span<const float> values, int per_line);
 
-  const std::string& text() const { return text_; }
-  void clear() { text_.clear(); line_start_ = 0; }
+  // n characters appended at the end, for the caller to fill (allele rows).
+  char* grow(std::size_t n) {
+    const std::size_t at = text_.size();
+    text_.resize(at + n);
+    return text_.data() + at;
+  }
 
-  // Writes the text as the file `path` (created or overwritten). A file that cannot be created
-  // or written is removed again and ends the job with a message naming it.
-  void save(const std::string& path) const;
+  // The text not yet written to the file (all of it for a text kept in memory).
+  const std::string& text() const { return text_; }
+
+  // Writes the rest of the text and closes the file (created or overwritten). A file that
+  // cannot be created or written is removed again and ends the job with a message naming it.
+  void finish();
 
 private:
   // Appends a formatted field, widened as described above when it overflows or touches the
   // value before it; `bare` gives the value in its own width.
   void field(std::string formatted, const std::string& bare);
+  // Whether a value starting in the next column would run into the text before it.
+  bool touches() const {
+    return text_.size() > line_start_ && text_.back() != ' ' && text_.back() != ',';
+  }
+
+  // Writes the text in hand to the file, opening it first.
+  void spill();
+  void fail(const std::string& what);
 
   std::string text_;
   std::size_t line_start_ = 0;
+  std::string path_;
+  std::FILE* file_ = nullptr;
 };
 
 }  // namespace engine

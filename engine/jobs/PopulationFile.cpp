@@ -1,6 +1,8 @@
 #include "PopulationFile.h"
 
+#include <algorithm>
 #include <span>
+#include <vector>
 
 #include "AlleleRows.h"
 #include "GESystem.h"
@@ -16,12 +18,14 @@ using brlib::Population;
 
 // Every allele of a written individual must be one of its gene's: the reader refuses others.
 void check_alleles(const GESystem& sys, const Population& pop) {
+  std::vector<int> alleles(std::size_t(std::max(sys.NumGenes, 0)));
+  for (int g = 1; g <= sys.NumGenes; ++g) alleles[std::size_t(g - 1)] = sys.Genes(g).NumAlleles;
   for (int i = 1; i <= pop.PopSize; ++i)
     for (int h = 1; h <= 2; ++h) {
-      const auto row = pop.Genotype.homologue(i, h);
+      const std::int8_t* row = pop.Genotype.homologue(i, h).data();
       for (int g = 1; g <= sys.NumGenes; ++g) {
-        const int allele = row(g);
-        if (allele < 1 || allele > sys.Genes(g).NumAlleles)
+        const int allele = row[g - 1];
+        if (allele < 1 || allele > alleles[std::size_t(g - 1)])
           rt::stop("individual " + std::to_string(i) + " carries allele " + std::to_string(allele) +
                    " of gene " + std::to_string(g) + ", which has " + std::to_string(sys.Genes(g).NumAlleles) +
                    " alleles");
@@ -99,13 +103,13 @@ void write_population_text(OutputText& out, const Population& pop, PopFileType t
 }
 
 void write_population_file(const std::string& path, const Population& pop, PopFileType type) {
-  OutputText out;
+  OutputText out(path);
   try {
     write_population_text(out, pop, type);
   } catch (const rt::Fatal& e) {
     rt::stop("Cannot write the population file '" + path + "': " + e.what());
   }
-  out.save(path);
+  out.finish();
 }
 
 }  // namespace engine

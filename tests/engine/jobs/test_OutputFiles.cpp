@@ -24,6 +24,7 @@
 #include "SystemBuild.h"
 #include "TempDir.h"
 #include "Text.h"
+#include "runtime/Format.h"
 #include "runtime/Stop.h"
 
 namespace {
@@ -104,6 +105,30 @@ TEST(OutputText, FieldsKeepTheirWidthUnlessAReaderCouldNotTakeThemBack) {
             std::string::npos);
   EXPECT_NE(fatal_message([&] { out.F(14, 5, -std::numeric_limits<float>::infinity()); }).find("Infinity"),
             std::string::npos);
+}
+
+// The quick path prints exactly what the run-time's fixed format prints, whenever that fits.
+TEST(OutputText, NumbersThatFitArePrintedAsTheFixedFormatPrintsThem) {
+  const double specials[] = {0.0, -0.0, -0.000004, 0.000005, 1.0, -1.5, 0.125, 2.5e-6, 123.456789, -99999.5};
+  std::vector<double> values(std::begin(specials), std::end(specials));
+  std::uint32_t s = 12345;
+  for (int i = 0; i < 2000; ++i) {
+    s = s * 1103515245u + 12345u;
+    const float f = float(int(s >> 8) % 2000000 - 1000000) / float(1 << (s % 17));
+    values.push_back(f);
+  }
+  const int fields[][2] = {{8, 5}, {10, 6}, {11, 5}, {13, 5}, {14, 5}, {10, 5}};
+  for (double v : values)
+    for (const auto& wd : fields) {
+      const std::string fixed = rt::format_F(wd[0], wd[1], v);
+      if (fixed.front() != ' ' || fixed.find('*') != std::string::npos) continue;
+      OutputText out;
+      out.F(wd[0], wd[1], v);
+      EXPECT_EQ(out.text(), fixed) << v;
+      OutputText ints;
+      ints.I(wd[0], (long long)v);
+      EXPECT_EQ(ints.text(), rt::format_I(wd[0], (long long)v)) << v;
+    }
 }
 
 TEST(OutputText, ListsWrapAfterTheirLineLength) {
