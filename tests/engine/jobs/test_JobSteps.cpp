@@ -145,6 +145,25 @@ TEST_F(JobSteps, TwoPopulationsOfOneFileFailTheJobBeforeAnythingIsWritten) {
   EXPECT_FALSE(fs::exists("same.pop"));
 }
 
+// An output file that cannot be created fails its job only; the batch goes on.
+TEST_F(JobSteps, AFileThatCannotBeWrittenFailsOnlyItsJob) {
+  std::string bad = error_job("2", 1.0f, 2, 0.0f);
+  bad.replace(bad.find("\nout\n"), 5, "\nno/such/folder/out\n");
+  dir.write("bad.bdl", bad);
+  dir.write("good.bdl", error_job("2", 1.0f, 2, 0.0f));
+  dir.write("jobs.wbl", "bad.bdl\r\ngood.bdl\r\n");
+  engine::batch_selection().BatchFileName = fit("jobs.wbl", engine::kBatchFileNameLength);
+  engine::batch_selection().Kind = engine::BatchKind::UserBatch;
+  engine::ENGINE_RUNJOBS();
+  EXPECT_NE(log().find("Writing G-E system file (*.ges)...\r\n\t\tCannot create the file 'no/such/folder/out.ges'\r\n"
+                       "\t\t*****  Processing Error - Job Incomplete  *****\r\n"),
+            std::string::npos)
+      << log();
+  EXPECT_NE(log().find("\t\tbad.bdl...\tIncomplete - Bad Luck!\r\n\t\tgood.bdl...\tCompleted Successfully\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(fs::exists("out.ges"));
+}
+
 // The marker set, a network, random effects, names and all three population types: the files
 // read back by the library's readers give the records the engine held.
 std::string picture(const GESystem& s) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AlleleRows.h"
+#include "EngineTestSystem.h"
 #include "Brlibm_Closedown.h"
 #include "Brlibm_Initialise.h"
 #include "Brlibm_ReadGESystem.h"
@@ -33,19 +34,8 @@ using namespace brlib;
 using engine::OutputText;
 using testsupport::fixture;
 
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string fatal_message(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rt::Fatal& e) {
-    return e.what();
-  }
-  return "(no fatal error)";
-}
+using enginetest::fatal_message;
+using enginetest::read_all;
 
 // Lines joined with CR LF, each ended.
 std::string crlf(std::initializer_list<std::string> lines) {
@@ -180,6 +170,29 @@ TEST_F(OutputFiles, TheGESystemFileIsWrittenInTheLayoutTheLibraryReads) {
   }
 }
 
+// Values too wide for their columns are written so that the reader takes back what was held.
+TEST_F(OutputFiles, WideValuesReadBackAsHeld) {
+  BRLIB_READGESYSTEM(fixture("ges/full.ges"));
+  GESystem& sys = ge_system();
+  sys.GESeed = 2147483646;
+  sys.NumModels = 1234567;
+  sys.Traits(1).ErrorTable(1, 1) = 123456789.0f;
+  sys.Traits(1).ErrorTable(2, 2) = -98765.4375f;
+  sys.Genes(2).GenoValue(1, 1, 3) = -1234567.5f;
+  sys.Networks(1).NetValues(5) = 1.0e9f;
+  sys.BestValue(1, 3) = -1.0e10f;
+  engine::write_ges_file("wide.ges");
+  BRLIB_CLOSEDOWN(int(RecordPart::GESystemRecord));
+  BRLIB_READGESYSTEM(std::string("wide.ges"));
+  EXPECT_EQ(sys.GESeed, 2147483646);
+  EXPECT_EQ(sys.NumModels, 1234567);
+  EXPECT_EQ(sys.Traits(1).ErrorTable(1, 1), 123456789.0f);
+  EXPECT_EQ(sys.Traits(1).ErrorTable(2, 2), -98765.4375f);
+  EXPECT_EQ(sys.Genes(2).GenoValue(1, 1, 3), -1234567.5f);
+  EXPECT_EQ(sys.Networks(1).NetValues(5), 1.0e9f);
+  EXPECT_EQ(sys.BestValue(1, 3), -1.0e10f);
+}
+
 TEST_F(OutputFiles, AGESystemFileThatCannotBeWrittenOrReadBackFailsNamingTheFile) {
   BRLIB_READGESYSTEM(fixture("ges/full.ges"));
   const std::string missing_folder = fatal_message([] { engine::write_ges_file("no/such/folder/x.ges"); });
@@ -190,6 +203,15 @@ TEST_F(OutputFiles, AGESystemFileThatCannotBeWrittenOrReadBackFailsNamingTheFile
   EXPECT_NE(nan.find("nan.ges"), std::string::npos) << nan;
   EXPECT_NE(nan.find("NaN"), std::string::npos) << nan;
   EXPECT_FALSE(std::filesystem::exists("nan.ges"));
+}
+
+// A population defined by gene frequencies, all at the library's default settings.
+Population frequency_population(int size, int seed) {
+  Population pop;
+  pop.PopSize = size;
+  pop.PopSeed = seed;
+  BRLIB_INITIALISE(int(RecordPart::GeneFrequencies), pop);
+  return pop;
 }
 
 Population specified_population(int size) {
@@ -228,10 +250,7 @@ TEST_F(OutputFiles, PopulationFilesOfTheThreeTypes) {
                                   crlf({"! Genotype names & structure", "First       ", "12 12 3", "21 12 1", "",
                                         "Second      ", "22 22 2", "11 11 1", ""}));
 
-  Population drawn;
-  drawn.PopSize = 100;
-  drawn.PopSeed = 12345;
-  BRLIB_INITIALISE(int(RecordPart::GeneFrequencies), drawn);
+  Population drawn = frequency_population(100, 12345);
   drawn.GeneFreq(5).AlleleFreq(1) = 0.2f;
   drawn.GeneFreq(5).AlleleFreq(2) = 0.3f;
   drawn.GeneFreq(5).AlleleFreq(3) = 0.5f;
@@ -286,10 +305,7 @@ TEST_F(OutputFiles, PopulationsReadBackAsWritten) {
 
 TEST_F(OutputFiles, FrequenciesReadBackAsWritten) {
   build_genes({1, 2, 2}, {3, 2, 1});
-  Population pop;
-  pop.PopSize = 50;
-  pop.PopSeed = 2147483646;
-  BRLIB_INITIALISE(int(RecordPart::GeneFrequencies), pop);
+  Population pop = frequency_population(50, 2147483646);
   pop.GeneFreq(1).AlleleFreq(1) = 0.125f;
   pop.GeneFreq(1).AlleleFreq(2) = 0.5f;
   pop.GeneFreq(1).AlleleOrderType = 1;
