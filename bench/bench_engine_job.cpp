@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -46,7 +47,8 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 void BM_EngineJob(benchmark::State& state) {
   const Folder folder;
   std::array<double, engine::kLastJobStep + 1> step_seconds{};
-  double job_seconds = 0.0, read_seconds = 0.0;
+  // The ratio takes the best run of each: the machine's other load only ever adds time.
+  double best_job = 1e300, best_read = 1e300;
   for (auto _ : state) {
     const auto job_start = Clock::now();
     rt::open(engine::kInputUnit, "large.bdl", rt::Status::Old);
@@ -57,7 +59,7 @@ void BM_EngineJob(benchmark::State& state) {
       engine::run_job_step(step, job_count, status);
       step_seconds[std::size_t(step)] += seconds_since(start);
     }
-    job_seconds += seconds_since(job_start);
+    best_job = std::min(best_job, seconds_since(job_start));
     if (status != engine::JobStatus::GoOn) state.SkipWithError("the job failed");
 
     // The floor: the library's read of what the job wrote.
@@ -66,7 +68,7 @@ void BM_EngineJob(benchmark::State& state) {
     brlib::BRLIB_READGESYSTEM(std::string("large.ges"));
     brlib::Population pop;
     brlib::BRLIB_READPOPULATION(pop, std::string("large.pop"));
-    read_seconds += seconds_since(read_start);
+    best_read = std::min(best_read, seconds_since(read_start));
     brlib::BRLIB_CLOSEDOWN(int(brlib::RecordPart::WholePopulation), pop);
     brlib::BRLIB_CLOSEDOWN(int(brlib::RecordPart::GESystemRecord));
     state.ResumeTiming();
@@ -79,10 +81,10 @@ void BM_EngineJob(benchmark::State& state) {
                          "18write_pop", "19write_dgn", "20closedown"};
   for (int step = 1; step <= engine::kLastJobStep; ++step)
     state.counters[std::string("ns_per_gene_") + names[step]] = per_gene_ns(step_seconds[std::size_t(step)]);
-  state.counters["job_ms"] = job_seconds / n * 1e3;
-  state.counters["library_read_ms"] = read_seconds / n * 1e3;
-  state.counters["ratio_to_read"] = job_seconds / read_seconds;
+  state.counters["best_job_ms"] = best_job * 1e3;
+  state.counters["best_library_read_ms"] = best_read * 1e3;
+  state.counters["ratio_to_read"] = best_job / best_read;
 }
-BENCHMARK(BM_EngineJob)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EngineJob)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
