@@ -1,0 +1,62 @@
+#include "Tallis_PropagationAndSelection.h"
+
+#include <vector>
+
+#include "Brlibm_Closedown.h"
+#include "Brlibm_Initialise.h"
+#include "GESystem.h"
+#include "GenerationAdvance.h"
+#include "GenerationFrame.h"
+#include "Propagation.h"
+#include "Tallis_ValueTable.h"
+
+namespace tallis {
+
+using brlib::Population;
+using brlib::RecordPart;
+
+void TALLIS_PROPAGATIONANDSELECTION(const Population& CrossingBlock, std::int32_t NumCrosses,
+                                    const CrossParentsTable& CrossParents, Families& families,
+                                    CrossNumberArray& CrossNumbers, PedigreeArray& Pedigrees,
+                                    SelectionRound& Round, std::int32_t CrossFamilySize) {
+  fix_test_locations(Round);
+  const int first_column = first_value_column();
+  const int nf = families.count();
+  ValueTable family_values;
+  make_value_table(family_values, nf, first_column);
+
+  const CrossSources sources{CrossingBlock, NumCrosses, CrossParents, CrossFamilySize};
+  Families next;
+  next.clear(brlib::ge_system().NumGenes);
+  Population previous, family;
+  for (int i = 1; i <= nf; ++i) {
+    // An emptied family stays empty: no draws, and a family value row of zeros.
+    if (families.PopSize(i) == 0) {
+      next.append_empty();
+      continue;
+    }
+    families.copy_to(i, previous);
+    family.PopSize = plants_per_family(Round);
+    brlib::BRLIB_INITIALISE(int(RecordPart::Genotypes), family);
+    propagate_family(propagation_type(Round.PropagationType), previous, family, CrossNumbers(i), sources);
+    // Every new plant carries the crossing-block pair of the previous family's first plant.
+    for (int j = 1; j <= family.PopSize; ++j) {
+      family.Parents(j, 1) = previous.Parents(1, 1);
+      family.Parents(j, 2) = previous.Parents(1, 2);
+    }
+    value_and_select(family, Round, first_column, family_values, i);
+    next.append(family);
+  }
+  brlib::BRLIB_CLOSEDOWN(int(RecordPart::WholePopulation), previous);
+  brlib::BRLIB_CLOSEDOWN(int(RecordPart::WholePopulation), family);
+
+  // Only the selected families that kept a plant go on.
+  std::vector<std::uint8_t> keep = select_families(first_column, family_values, Round.AmongFamilySelection);
+  for (int i = 1; i <= nf; ++i)
+    if (next.PopSize(i) == 0) keep[std::size_t(i - 1)] = 0;
+  families = std::move(next);
+  gather_families(keep, families, CrossNumbers, Pedigrees, selection_history());
+  advance_generation(Round.GenerationAdvance, families, CrossNumbers, Pedigrees, selection_history(), "C00000");
+}
+
+}  // namespace tallis
