@@ -1,10 +1,13 @@
 #include "Tallis_ClosePellam.h"
 
+#include "ResultAccumulators.h"
 #include "StrategySet.h"
 
 namespace tallis {
 
-// The result accumulators join this release when they are built.
-void TALLIS_CLOSEPELLAM() { release_strategy_set(); }
+void TALLIS_CLOSEPELLAM() {
+  release_strategy_set();
+  release_result_accumulators();
+}
 
 }  // namespace tallis

@@ -147,11 +147,19 @@ int TALLIS_MAIN() {
     parents.read_record();  // the header line
   }
   const std::int32_t models = brlib::ge_system().NumModels;
+  int simulated = 0;
   for (int model = 1; model <= models; ++model) {
     brlib::BRLIB_UPDATEGESYSTEM();
-    TALLIS_SIMULATION(model, kParentsFileUnit);
+    if (TALLIS_SIMULATION(model, kParentsFileUnit)) ++simulated;
   }
   if (parents_from_file) rt::close(kParentsFileUnit);
+  if (simulated == 0) {
+    const char* message = "--Every model was skipped: no simulation was run!";
+    log_line(rt::list_line(message));
+    rt::console_line(rt::list_line(message));
+    close_down();
+    return kErrorExit;
+  }
   log_line(rt::list_line("Simulation completed successfully!"));
 
   TALLIS_WRITEMEANS();
