@@ -8,6 +8,7 @@
 #include "Brlibm_MarkerScores.h"
 #include "GESystem.h"
 #include "ResultAccumulators.h"
+#include "RecordOutputs.h"
 #include "ResultFields.h"
 #include "StrategySet.h"
 #include "TallisFiles.h"
@@ -191,13 +192,22 @@ void TALLIS_RECORDRESULTS(const brlib::Population& population, int model, int st
   make_composite_values(w);
   write_and_add(w, model, strategy, run, cycle);
 
-  // 11, 13, 15: nothing of the record outlives the call.
+  const CommonSettings& settings = common_settings();
+  const RecordIndex index{model, strategy, run, cycle};
+  if (settings.CorrelationOutput == 1) w.IndividualETValue = copy.Stats.IndTraitValueET;
+  if (settings.VarianceOutput == 1) write_variance_rows(w, index);
+  if (settings.CorrelationOutput == 1) write_correlation_rows(w, index);
+
+  // 11-15: the population output and the mating designs; nothing of the record outlives the call.
   closedown(RecordPart::MarkerScores, copy);
   closedown(RecordPart::Statistics, copy);
+  if (settings.PopulationOutput == 1) write_population_output(w, index);
   w.CompositeG.release();
   w.CompositeMean.release();
+  w.IndividualETValue.release();
   closedown(RecordPart::WholePopulation, w.ValueCopy);
   closedown(RecordPart::Values, copy);
+  if (settings.VarianceOutput == 1) write_mating_designs(w, index);
   closedown(RecordPart::WholePopulation, copy);
 }
 

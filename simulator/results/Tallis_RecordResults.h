@@ -15,6 +15,9 @@ struct RecordWork {
   brlib::Population ValueCopy;
   brlib::Array3<float> CompositeG;     // (individual, composite k, e = 0..NumETs), 0 the TPE
   brlib::Array2<float> CompositeMean;  // (composite k, e = 0..NumETs)
+  // The genotypic values of the record, (individual, trait, environment type), kept for the
+  // correlations whatever the variance output does to the record copy's statistics.
+  brlib::Array3<float> IndividualETValue;
 };
 
 RecordWork& record_work();
