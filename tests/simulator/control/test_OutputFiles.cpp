@@ -14,22 +14,11 @@
 
 namespace {
 
-const std::vector<std::string> kExtensions = {".fit", ".fre", ".fix", ".ham", ".var", ".res",
-                                              ".cro", ".his", ".rog", ".err", ".coe", ".pou",
-                                              ".13",  ".14",  ".15",  ".16",  ".pox"};
-
 class OutputFilesTest : public ::testing::Test {
 protected:
   void SetUp() override {
     dir.copy("Tallis.mio");
     dir.copy("good.zmp");
-  }
-  std::set<std::string> result_files() const {
-    std::set<std::string> names;
-    for (const std::string& e : kExtensions)
-      if (dir.exists("run1" + e)) names.insert(e);
-    if (dir.exists("run1.deb")) names.insert(".deb");
-    return names;
   }
   testsupport::SimulatorFolder dir;
 };
@@ -49,10 +38,10 @@ TEST_F(OutputFilesTest, SettingsFileSetsUpTheTablesAndOpensTheResultFiles) {
   EXPECT_EQ(t.OutputExtensions(0), brlib::fit(".deb", 30));
   for (int e = 1; e <= 17; ++e) {
     SCOPED_TRACE(e);
-    EXPECT_EQ(t.OutputExtensions(e), brlib::fit(kExtensions[std::size_t(e) - 1], 30));
+    EXPECT_EQ(t.OutputExtensions(e), brlib::fit(testsupport::kResultExtensions[std::size_t(e) - 1], 30));
     EXPECT_EQ(t.OutputAccess(e), 0);
     EXPECT_TRUE(rt::is_open(30 + e));
-    EXPECT_EQ(rt::unit(30 + e).path(), "run1" + kExtensions[std::size_t(e) - 1]);
+    EXPECT_EQ(rt::unit(30 + e).path(), "run1" + testsupport::kResultExtensions[std::size_t(e) - 1]);
   }
   EXPECT_FALSE(rt::is_open(30));
   EXPECT_FALSE(rt::is_open(20));
@@ -88,10 +77,10 @@ TEST_F(OutputFilesTest, CloseDownDeletesTheSwitchedOffFiles) {
 
     tallis::TALLIS_CLOSEFILES();
     for (int u : {911, 23, 30, 31, 40, 47}) EXPECT_FALSE(rt::is_open(u)) << u;
-    std::set<std::string> expected(kExtensions.begin(), kExtensions.end());
+    std::set<std::string> expected = testsupport::results_but({});
     expected.insert(".deb");
     for (const std::string& e : c.deleted) expected.erase(e);
-    EXPECT_EQ(result_files(), expected);
+    EXPECT_EQ(testsupport::existing_results(dir), expected);
     EXPECT_TRUE(dir.exists("good.zmp"));
 
     tallis::TALLIS_CLOSEFMANAGE();
