@@ -92,7 +92,7 @@ struct PlanCase {
   int crosses;
   std::string plots_plants, advance, among, within;
   Lines rows;  // after the title
-  std::string stop;
+  std::string stop = "";
 };
 
 TEST_F(FindResourcesTest, SelectionsAdvancesAndStops) {
