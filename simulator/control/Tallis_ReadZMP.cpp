@@ -246,7 +246,10 @@ private:
   void read_strategy(int s, Strategy& strategy) {
     next_input();
     int number = 0;
-    attempt([&] { rt::read_list(zmp_, number, rt::text(strategy.Title, kTitleLength), strategy.NumGenerations); },
+    attempt(
+        [&] {
+          rt::read_list(zmp_, number, rt::text(strategy.Title, kTitleLength), strategy.NumGenerations);
+        },
             strategy_prefix(s) +
                 "--ZMP error: can't read strategy number, title, and/or number of generations!");
     if (number != s)
@@ -385,7 +388,8 @@ private:
         prefix + std::string(texts.cant_read_entries));
   }
 
-  void check_traits(const SelectionSpecification& spec, const std::string& prefix, std::string_view message) {
+  void check_traits(const SelectionSpecification& spec, const std::string& prefix,
+                    std::string_view message) {
     const std::int32_t last_composite = kCompositeTraitIDBase + composite_traits().NumCompositeTraits;
     for (const SelectionEntry& e : spec.SelectedTraits) {
       const bool trait = e.TraitID >= 0 && e.TraitID <= ges_.NumTraits;
@@ -394,13 +398,15 @@ private:
     }
   }
 
-  void check_markers(const SelectionSpecification& spec, const std::string& prefix, std::string_view message) {
+  void check_markers(const SelectionSpecification& spec, const std::string& prefix,
+                     std::string_view message) {
     if (ges_.MarkerSwitch != 0) return;
     for (const SelectionEntry& e : spec.SelectedTraits)
       if (e.TraitID == 0) fail({prefix + std::string(message)});
   }
 
-  void check_modes(const SelectionSpecification& spec, const std::string& prefix, std::string_view message) {
+  void check_modes(const SelectionSpecification& spec, const std::string& prefix,
+                   std::string_view message) {
     for (const SelectionEntry& e : spec.SelectedTraits)
       if (!one_of(e.SelectionMode, kSelectionModes)) fail({prefix + std::string(message)});
   }

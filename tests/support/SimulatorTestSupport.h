@@ -3,6 +3,8 @@
 // system, units, file tables) put back to their program-start state when it ends.
 
 #include <filesystem>
+#include <initializer_list>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +37,27 @@ private:
     brlib::reset_file_tables();
   }
 };
+
+// Extensions of the 17 result files, in the order of their entries.
+inline const std::vector<std::string> kResultExtensions = {
+    ".fit", ".fre", ".fix", ".ham", ".var", ".res", ".cro", ".his", ".rog",
+    ".err", ".coe", ".pou", ".13",  ".14",  ".15",  ".16",  ".pox"};
+
+// The extensions of the result files (and ".deb") of base name "run1" that exist in the folder.
+inline std::set<std::string> existing_results(const SimulatorFolder& dir) {
+  std::set<std::string> names;
+  for (const std::string& e : kResultExtensions)
+    if (dir.exists("run1" + e)) names.insert(e);
+  if (dir.exists("run1.deb")) names.insert(".deb");
+  return names;
+}
+
+// The 17 result files but the named ones.
+inline std::set<std::string> results_but(std::initializer_list<std::string> missing) {
+  std::set<std::string> names(kResultExtensions.begin(), kResultExtensions.end());
+  for (const std::string& e : missing) names.erase(e);
+  return names;
+}
 
 // The lines of a text whose lines end with CR LF (the last line end included).
 inline std::vector<std::string> crlf_lines(const std::string& text) {
