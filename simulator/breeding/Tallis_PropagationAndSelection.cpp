@@ -1,5 +1,6 @@
 #include "Tallis_PropagationAndSelection.h"
 
+#include <utility>
 #include <vector>
 
 #include "Brlibm_Closedown.h"
@@ -15,6 +16,15 @@ namespace tallis {
 using brlib::Population;
 using brlib::RecordPart;
 
+namespace {
+
+// The storage in which the next generation is built, kept from call to call: its plants then
+// land in memory already in use instead of fresh pages, and the families handed in become the
+// storage of the next call.
+Families g_next;
+
+}  // namespace
+
 void TALLIS_PROPAGATIONANDSELECTION(const Population& CrossingBlock, std::int32_t NumCrosses,
                                     const CrossParentsTable& CrossParents, Families& families,
                                     CrossNumberArray& CrossNumbers, PedigreeArray& Pedigrees,
@@ -26,7 +36,7 @@ void TALLIS_PROPAGATIONANDSELECTION(const Population& CrossingBlock, std::int32_
   make_value_table(family_values, nf, first_column);
 
   const CrossSources sources{CrossingBlock, NumCrosses, CrossParents, CrossFamilySize};
-  Families next;
+  Families& next = g_next;
   next.clear(brlib::ge_system().NumGenes);
   Population previous, family;
   for (int i = 1; i <= nf; ++i) {
@@ -54,7 +64,7 @@ void TALLIS_PROPAGATIONANDSELECTION(const Population& CrossingBlock, std::int32_
   std::vector<std::uint8_t> keep = select_families(first_column, family_values, Round.AmongFamilySelection);
   for (int i = 1; i <= nf; ++i)
     if (next.PopSize(i) == 0) keep[std::size_t(i - 1)] = 0;
-  families = std::move(next);
+  std::swap(families, next);
   gather_families(keep, families, CrossNumbers, Pedigrees, selection_history());
   advance_generation(Round.GenerationAdvance, families, CrossNumbers, Pedigrees, selection_history(), "C00000");
 }
