@@ -45,11 +45,17 @@ void BulkFileWriter::put_line(const std::string& text) {
   }
 }
 
-void BulkFileWriter::write_count(int entries) { put_line(" " + std::to_string(entries)); }
+void BulkFileWriter::write_count(int entries) { put_number_line(entries); }
+
+void BulkFileWriter::put_number_line(int value) {
+  std::string text(1, ' ');
+  text += std::to_string(value);
+  put_line(text);
+}
 
 template <class Allele>
 void BulkFileWriter::put_genotypes(int n, int num_genes, Allele allele) {
-  put_line(" " + std::to_string(n));
+  put_number_line(n);
   std::string line;
   int on_line = 0;
   for (int h = 1; h <= 2; ++h)

@@ -43,6 +43,7 @@ public:
 
 private:
   void put_line(const std::string& text);
+  void put_number_line(int value);
   template <class Allele>
   void put_genotypes(int n, int num_genes, Allele allele);
 

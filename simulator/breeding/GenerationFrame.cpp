@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "Brlibm_Initialise.h"
 #include "GESystem.h"
 #include "Propagation.h"
 #include "Tallis_IntToString.h"
@@ -39,6 +40,20 @@ void fix_test_locations(SelectionRound& round) {
 
 int plants_per_family(const SelectionRound& round) {
   return round.PlotsPerLocation * round.PlantsPerPlot * round.NumTestLocations;
+}
+
+int start_round(SelectionRound& round, int families, ValueTable& family_values) {
+  fix_test_locations(round);
+  const int first_column = first_value_column();
+  make_value_table(family_values, families, first_column);
+  return first_column;
+}
+
+void propagate_round(const brlib::Population& seed, brlib::Population& progeny, const SelectionRound& round,
+                     std::int32_t cross, const CrossSources& sources) {
+  progeny.PopSize = plants_per_family(round);
+  brlib::BRLIB_INITIALISE(int(brlib::RecordPart::Genotypes), progeny);
+  propagate_family(propagation_type(round.PropagationType), seed, progeny, cross, sources);
 }
 
 void value_and_select(brlib::Population& family, const SelectionRound& round, int first_column,

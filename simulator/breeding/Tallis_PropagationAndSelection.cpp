@@ -29,11 +29,9 @@ void TALLIS_PROPAGATIONANDSELECTION(const Population& CrossingBlock, std::int32_
                                     const CrossParentsTable& CrossParents, Families& families,
                                     CrossNumberArray& CrossNumbers, PedigreeArray& Pedigrees,
                                     SelectionRound& Round, std::int32_t CrossFamilySize) {
-  fix_test_locations(Round);
-  const int first_column = first_value_column();
   const int nf = families.count();
   ValueTable family_values;
-  make_value_table(family_values, nf, first_column);
+  const int first_column = start_round(Round, nf, family_values);
 
   const CrossSources sources{CrossingBlock, NumCrosses, CrossParents, CrossFamilySize};
   Families& next = g_next;
@@ -46,9 +44,7 @@ void TALLIS_PROPAGATIONANDSELECTION(const Population& CrossingBlock, std::int32_
       continue;
     }
     families.copy_to(i, previous);
-    family.PopSize = plants_per_family(Round);
-    brlib::BRLIB_INITIALISE(int(RecordPart::Genotypes), family);
-    propagate_family(propagation_type(Round.PropagationType), previous, family, CrossNumbers(i), sources);
+    propagate_round(previous, family, Round, CrossNumbers(i), sources);
     // Every new plant carries the crossing-block pair of the previous family's first plant.
     for (int j = 1; j <= family.PopSize; ++j) {
       family.Parents(j, 1) = previous.Parents(1, 1);

@@ -226,6 +226,11 @@ TEST_F(Operations, CrossingGenerationKeepsEmptiedFamiliesUnderBulk) {
   EXPECT_EQ(families, cloned);
   EXPECT_NE(num::RNGET(), after_clone);
 
+  // No crosses: no family, and the selection and advance run on nothing.
+  tallis::TALLIS_CROSSINGANDSELECTION(crossing_block, 0, table, families, crosses, pedigrees, cb_round, round);
+  EXPECT_EQ(families.count(), 0);
+  EXPECT_EQ(crosses.size(), 0u);
+
   RoundSpec bad = cb_spec;
   bad.propagation = "random";
   try {
