@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "AdditiveBenchSystem.h"
 #include "Brlibm_Closedown.h"
 #include "Brlibm_Initialise.h"
 #include "Families.h"
@@ -77,47 +78,13 @@ constexpr int kIncomingPlants = 20;
 constexpr int kPlots = 10, kPlantsPerPlot = 5, kLocations = 2;
 constexpr int kPlantsPerFamily = kPlots * kPlantsPerPlot * kLocations;
 
-// 5,120 genes on 10 chromosomes of about 1.5 Morgans; two traits of 100 additive genes each,
-// spread over the genome, with within- and among-plot errors.
+// 5,120 genes on 10 chromosomes of about 1.5 Morgans; two traits of 100 additive genes each.
 void load_system() {
-  using namespace brlib;
-  BRLIB_CLOSEDOWN(9);
-  GESystem& ge = ge_system();
-  ge.AlleleModel = 0;
-  ge.NumETs = kETs;
-  ge.NumTraits = kTraits;
-  ge.NumGenes = kGenes;
-  ge.ETs.make(1, kETs);
-  for (int e = 1; e <= kETs; ++e) ge.ETs(e).ETFreq = 1.0f / kETs;
-  ge.Traits.make(0, kTraits);
-  ge.Genes.make(1, kGenes);
+  benchsystem::load_additive_system(kTraits, kETs, kQTLPerTrait, kGenes);
+  brlib::GESystem& ge = brlib::ge_system();
   const int per_chromosome = kGenes / kChromosomes;
   for (int g = 1; g <= kGenes; ++g)
     ge.Genes(g).RecombFreq = (g - 1) % per_chromosome == 0 ? 0.5f : 1.5f / float(per_chromosome);
-  for (int t = 1; t <= kTraits; ++t) {
-    Trait& trait = ge.Traits(t);
-    trait.ErrorTable.make(1, kETs, 1, 3);
-    for (int e = 1; e <= kETs; ++e) {
-      trait.ErrorTable(e, 1) = 4.0f;
-      trait.ErrorTable(e, 2) = 1.0f;
-    }
-    trait.NumTraitGenes = trait.NumAdditiveGenes = kQTLPerTrait;
-    trait.TraitGenes.make(1, kQTLPerTrait);
-    trait.GeneTraitSlot.make(1, kQTLPerTrait, 1);
-    trait.AdditiveGenes.make(1, kQTLPerTrait);
-    trait.TraitNetworks.make(1, 0);
-    trait.TraitPlugins.make(1, 0);
-    for (int j = 1; j <= kQTLPerTrait; ++j) {
-      const int g = (j - 1) * (kGenes / kQTLPerTrait) + t;
-      trait.TraitGenes(j) = trait.AdditiveGenes(j) = g;
-      Gene& gene = ge.Genes(g);
-      gene.NumGeneTraits = 1;
-      gene.GeneTraits.make(1, 1, t);
-      gene.GenoValue.make(1, 1, 1, kETs, 1, 3);
-      for (int e = 1; e <= kETs; ++e)
-        for (int c = 1; c <= 3; ++c) gene.GenoValue(1, e, c) = float(e * (3 - c));
-    }
-  }
 }
 
 tallis::SelectionSpecification specification(int trait, const char* mode, float value) {

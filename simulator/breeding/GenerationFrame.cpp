@@ -30,6 +30,10 @@ int drawn_environment_type(float u) {
 }
 
 void fix_test_locations(SelectionRound& round) {
+  const std::size_t locations = std::size_t(round.NumTestLocations > 0 ? round.NumTestLocations : 0);
+  if (round.TestLocationETs.size() < locations || round.UsedETs.size() < locations)
+    rt::stop("*** Error in the generation operations *** : the round has fewer test-location entries than " +
+             std::to_string(round.NumTestLocations) + " test locations");
   rt::Unit& out = rt::unit(kTestLocationsUnit);
   for (int t = 1; t <= round.NumTestLocations; ++t) {
     const std::int32_t given = round.TestLocationETs(t);
@@ -118,6 +122,15 @@ void copy_individual(const brlib::Population& from, int individual, brlib::Popul
 
 PedigreeString first_pedigree(char letter, int number) {
   return PedigreeString(std::string(1, letter) + " " + TALLIS_INTTOSTRING(number));
+}
+
+void check_parallel_arrays(const Families& families, const CrossNumberArray& cross_numbers,
+                           const PedigreeArray& pedigrees, bool history) {
+  const std::size_t nf = std::size_t(families.count());
+  if (cross_numbers.size() != nf || (history && pedigrees.size() != nf))
+    rt::stop("*** Error in the generation operations *** : " + std::to_string(nf) + " families but " +
+             std::to_string(cross_numbers.size()) + " cross numbers and " + std::to_string(pedigrees.size()) +
+             " pedigree strings");
 }
 
 bool selection_history() { return common_settings().SelectionHistoryOutput == 1; }

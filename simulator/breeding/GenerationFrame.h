@@ -70,6 +70,11 @@ void copy_individual(const brlib::Population& from, int individual, brlib::Popul
 // The pedigree string that starts a family: the letter, a blank and the 4-character number.
 PedigreeString first_pedigree(char letter, int number);
 
+// Ends the program when the cross numbers (and, with `history`, the pedigree strings) are not
+// one per family.
+void check_parallel_arrays(const Families& families, const CrossNumberArray& cross_numbers,
+                           const PedigreeArray& pedigrees, bool history);
+
 // Whether pedigree strings are kept (SelectionHistoryOutput = 1).
 bool selection_history();
 

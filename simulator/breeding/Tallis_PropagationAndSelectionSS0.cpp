@@ -17,6 +17,7 @@ void TALLIS_PROPAGATIONANDSELECTIONSS0(const Population& CrossingBlock, std::int
                                        const CrossParentsTable& CrossParents, Families& families,
                                        CrossNumberArray& CrossNumbers, PedigreeArray& Pedigrees,
                                        SelectionRound& Round, std::int32_t CrossFamilySize) {
+  check_parallel_arrays(families, CrossNumbers, Pedigrees, selection_history());
   const int nf = families.count();
   ValueTable family_values;
   const int first_column = start_round(Round, nf, family_values);

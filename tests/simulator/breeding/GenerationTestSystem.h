@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BreedingTestSystem.h"
 #include "Brlibm_Closedown.h"
 #include "Brlibm_Initialise.h"
 #include "Brlibm_ReadGESystem.h"

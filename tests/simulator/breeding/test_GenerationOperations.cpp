@@ -148,6 +148,13 @@ TEST_F(Operations, FirstRoundKeepsOrderParentsAndDropsEmptiedFamilies) {
   EXPECT_EQ(families.count(), 0);
   EXPECT_EQ(crosses.size(), 0u);
   EXPECT_EQ(pedigrees.size(), 0u);
+
+  // Cross numbers that are not one per family are refused before anything is drawn.
+  incoming({3, 2});
+  crosses.make(1, 1);
+  EXPECT_THROW(
+      tallis::TALLIS_PROPAGATIONANDSELECTION(crossing_block, 3, table, families, crosses, pedigrees, round, 6),
+      rt::Fatal);
 }
 
 TEST_F(Operations, FirstRoundSelectsFamiliesByTheirMeans) {
