@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "Brlibm_Initialise.h"
 #include "FileTables.h"
@@ -22,6 +24,13 @@ std::string bulk_file_name(BulkFile which) {
   const std::string file = which == BulkFile::Before ? "bulkbefore.dna" : "bulkafter.dna";
   const std::string base = brlib::trim_name(brlib::file_tables().OutputBaseName);
   return base.empty() ? file : base + "." + file;
+}
+
+void remove_bulk_files() {
+  for (BulkFile which : {BulkFile::Before, BulkFile::After}) {
+    std::error_code ignored;
+    std::filesystem::remove(bulk_file_name(which), ignored);
+  }
 }
 
 // --- writing -----------------------------------------------------------------------------

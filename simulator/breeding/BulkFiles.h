@@ -85,6 +85,9 @@ private:
   int line_number_ = 0;
 };
 
+// Deletes both bulk files of the run, where they exist (the end of the simulation).
+void remove_bulk_files();
+
 // The bulk file of the families array: their count, then each family's size and genotypes.
 void write_bulk_file(const std::string& path, const Families& families);
 

@@ -11,6 +11,7 @@
 #include "Families.h"
 #include "GenerationTestSystem.h"
 #include "runtime/Stop.h"
+#include "runtime/Units.h"
 
 namespace {
 
@@ -188,6 +189,15 @@ TEST_F(BulkFilesTest, NamesFollowTheOutputBaseName) {
   brlib::file_tables().OutputBaseName = brlib::fit("out/run1", brlib::kFileNameLength);
   EXPECT_EQ(tallis::bulk_file_name(tallis::BulkFile::Before), "out/run1.bulkbefore.dna");
   EXPECT_EQ(tallis::bulk_file_name(tallis::BulkFile::After), "out/run1.bulkafter.dna");
+
+  brlib::file_tables().OutputBaseName = brlib::fit("run1", brlib::kFileNameLength);
+  dir.write("run1.bulkbefore.dna", " 0\r\n");
+  dir.write("run1.bulkafter.dna", " 0\r\n");
+  dir.write("bulkbefore.dna", " 0\r\n");
+  tallis::remove_bulk_files();
+  EXPECT_FALSE(rt::file_exists("run1.bulkbefore.dna"));
+  EXPECT_FALSE(rt::file_exists("run1.bulkafter.dna"));
+  EXPECT_TRUE(rt::file_exists("bulkbefore.dna"));  // another run's files stay
   brlib::reset_file_tables();
 }
 

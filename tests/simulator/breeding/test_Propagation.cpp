@@ -15,6 +15,7 @@
 #include "Tallis_FindCrossParents.h"
 #include "numerics/Random.h"
 #include "runtime/Stop.h"
+#include "runtime/Units.h"
 
 namespace {
 
@@ -219,6 +220,15 @@ TEST_F(Propagation, UnknownTypesAndMissingCrossesStopWithAMessage) {
             "Propagation Type 'singlecross' out of range!");
   EXPECT_EQ(message([] { tallis::propagation_type(brlib::fit("Clone", 16)); }), "Propagation Type 'Clone' out of range!");
   EXPECT_EQ(tallis::propagation_type(brlib::fit("DH", 16)), PropagationType::DH);
+
+  // The message goes to the run log as well.
+  {
+    testsupport::TempDir dir;
+    rt::open(40, "run.err", rt::Status::Replace);
+    EXPECT_THROW(tallis::propagation_type(brlib::fit("bogus", 16)), rt::Fatal);
+    rt::close(40);
+    EXPECT_EQ(dir.read("run.err"), "Propagation Type 'bogus' out of range!\r\n");
+  }
 
   tallis::CrossParentsTable empty;
   tallis::make_cross_parents_table(empty, 0);
