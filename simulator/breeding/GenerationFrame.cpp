@@ -53,6 +53,12 @@ int start_round(SelectionRound& round, int families, ValueTable& family_values) 
   return first_column;
 }
 
+int start_round(SelectionRound& round, const Families& families, const CrossNumberArray& cross_numbers,
+                const PedigreeArray& pedigrees, ValueTable& family_values) {
+  check_parallel_arrays(families, cross_numbers, pedigrees, selection_history());
+  return start_round(round, families.count(), family_values);
+}
+
 void propagate_round(const brlib::Population& seed, brlib::Population& progeny, const SelectionRound& round,
                      std::int32_t cross, const CrossSources& sources) {
   progeny.PopSize = plants_per_family(round);

@@ -35,6 +35,10 @@ int plants_per_family(const SelectionRound& round);
 // The start of every round: fixes its test locations, makes the family value table (one row per
 // family, all 0) and returns the first value column.
 int start_round(SelectionRound& round, int families, ValueTable& family_values);
+// The same for a round over the families array, after checking that the cross numbers (and the
+// pedigree strings when they are kept) are one per family.
+int start_round(SelectionRound& round, const Families& families, const CrossNumberArray& cross_numbers,
+                const PedigreeArray& pedigrees, ValueTable& family_values);
 
 // Makes the round's plants of one family (plants_per_family of them) from the plants of `seed`
 // by the round's PropagationType; `cross` is the family's cross number.

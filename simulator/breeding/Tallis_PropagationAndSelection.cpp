@@ -29,10 +29,9 @@ void TALLIS_PROPAGATIONANDSELECTION(const Population& CrossingBlock, std::int32_
                                     const CrossParentsTable& CrossParents, Families& families,
                                     CrossNumberArray& CrossNumbers, PedigreeArray& Pedigrees,
                                     SelectionRound& Round, std::int32_t CrossFamilySize) {
-  check_parallel_arrays(families, CrossNumbers, Pedigrees, selection_history());
-  const int nf = families.count();
   ValueTable family_values;
-  const int first_column = start_round(Round, nf, family_values);
+  const int first_column = start_round(Round, families, CrossNumbers, Pedigrees, family_values);
+  const int nf = families.count();
 
   const CrossSources sources{CrossingBlock, NumCrosses, CrossParents, CrossFamilySize};
   Families& next = g_next;

@@ -17,10 +17,9 @@ void TALLIS_PROPAGATIONANDSELECTIONSS0(const Population& CrossingBlock, std::int
                                        const CrossParentsTable& CrossParents, Families& families,
                                        CrossNumberArray& CrossNumbers, PedigreeArray& Pedigrees,
                                        SelectionRound& Round, std::int32_t CrossFamilySize) {
-  check_parallel_arrays(families, CrossNumbers, Pedigrees, selection_history());
-  const int nf = families.count();
   ValueTable family_values;
-  const int first_column = start_round(Round, nf, family_values);
+  const int first_column = start_round(Round, families, CrossNumbers, Pedigrees, family_values);
+  const int nf = families.count();
 
   // The progeny only value their family: the family itself stays as it is.
   const CrossSources sources{CrossingBlock, NumCrosses, CrossParents, CrossFamilySize};

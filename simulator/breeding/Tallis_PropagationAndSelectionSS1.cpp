@@ -40,10 +40,9 @@ void TALLIS_PROPAGATIONANDSELECTIONSS1(const Population& CrossingBlock, std::int
                                        const CrossParentsTable& CrossParents, Families& families,
                                        CrossNumberArray& CrossNumbers, PedigreeArray& Pedigrees,
                                        SelectionRound& Round, std::int32_t CrossFamilySize) {
-  check_parallel_arrays(families, CrossNumbers, Pedigrees, selection_history());
-  const int nf = families.count();
   ValueTable family_values;
-  const int first_column = start_round(Round, nf, family_values);
+  const int first_column = start_round(Round, families, CrossNumbers, Pedigrees, family_values);
+  const int nf = families.count();
   const std::string before_name = bulk_file_name(BulkFile::Before);
   const std::string after_name = bulk_file_name(BulkFile::After);
 
