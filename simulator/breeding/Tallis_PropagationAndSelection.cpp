@@ -65,4 +65,6 @@ void TALLIS_PROPAGATIONANDSELECTION(const Population& CrossingBlock, std::int32_
   advance_generation(Round.GenerationAdvance, families, CrossNumbers, Pedigrees, selection_history(), "C00000");
 }
 
+void release_generation_storage() { g_next.release(); }
+
 }  // namespace tallis
