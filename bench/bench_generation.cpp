@@ -4,6 +4,8 @@
 //
 // Prints the cost per plant and its ratio to the uniform draws that the meiosis of the
 // generation needs (one per gene per gamete, two gametes per plant): the floor. Aim: within 2.
+// Both are thread CPU times; a first, untimed generation grows the storage that the operation
+// keeps from generation to generation, as every run does once.
 // Also prints the peak heap memory of the generation over what it holds before, against the
 // bytes of the round's genotypes (aim: within 2), with the family count and sizes.
 
@@ -13,7 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -66,7 +68,12 @@ void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Thread CPU time, so that other work on a shared machine does not enter the ratio.
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 constexpr int kGenes = 5120;
 constexpr int kChromosomes = 10;
@@ -145,23 +152,29 @@ void BM_Generation(benchmark::State& state) {
   std::vector<float> u(std::size_t(kGenes) * 2);
   double op_seconds = 0, draw_seconds = 0;
   long long peak_over = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  // One generation from the start families; the peak heap use over what was in use before it.
+  const auto generation = [&] {
     r.families = start.families;
     r.crosses = start.crosses;
-    const auto d0 = Clock::now();
-    for (int i = 0; i < int(plants); ++i) num::RNUN(2 * kGenes, u.data());
-    benchmark::DoNotOptimize(u.data());
-    draw_seconds += std::chrono::duration<double>(Clock::now() - d0).count();
     const long long base = g_in_use.load();
     g_peak = base;
-    state.ResumeTiming();
-
-    const auto t0 = Clock::now();
+    const double t0 = cpu_seconds();
     tallis::TALLIS_PROPAGATIONANDSELECTION(r.crossing_block, kFamilies, r.table, r.families, r.crosses, r.pedigrees,
                                            r.round, kPlantsPerFamily);
-    op_seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    const double seconds = cpu_seconds() - t0;
     peak_over = std::max(peak_over, g_peak.load() - base);
+    return seconds;
+  };
+  // The first generation of a run also grows the storage kept for the next ones: untimed.
+  generation();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double d0 = cpu_seconds();
+    for (int i = 0; i < int(plants); ++i) num::RNUN(2 * kGenes, u.data());
+    benchmark::DoNotOptimize(u.data());
+    draw_seconds += cpu_seconds() - d0;
+    state.ResumeTiming();
+    op_seconds += generation();
   }
   rt::close(tallis::kTestLocationsUnit, rt::Disposition::Delete);
 
