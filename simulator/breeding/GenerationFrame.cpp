@@ -119,7 +119,7 @@ StockPropagation stock_propagation(std::string_view field) {
 
 void copy_individual(const brlib::Population& from, int individual, brlib::Population& to) {
   if (individual < 1 || individual > from.PopSize)
-    rt::stop("*** Error in the crossing generation *** : crossing-block individual " + std::to_string(individual) +
+    rt::stop("*** Error in the generation operations *** : crossing-block individual " + std::to_string(individual) +
              " outside 1.." + std::to_string(from.PopSize));
   const std::int8_t* source = from.Genotype.homologue(individual, 1).data();
   const std::size_t row = std::size_t(to.Genotype.num_genes()) * 2;
