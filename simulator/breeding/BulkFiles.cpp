@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "Brlibm_Initialise.h"
 #include "FileTables.h"
@@ -22,6 +24,13 @@ std::string bulk_file_name(BulkFile which) {
   const std::string file = which == BulkFile::Before ? "bulkbefore.dna" : "bulkafter.dna";
   const std::string base = brlib::trim_name(brlib::file_tables().OutputBaseName);
   return base.empty() ? file : base + "." + file;
+}
+
+void remove_bulk_files() {
+  for (BulkFile which : {BulkFile::Before, BulkFile::After}) {
+    std::error_code ignored;
+    std::filesystem::remove(bulk_file_name(which), ignored);
+  }
 }
 
 // --- writing -----------------------------------------------------------------------------
@@ -45,11 +54,17 @@ void BulkFileWriter::put_line(const std::string& text) {
   }
 }
 
-void BulkFileWriter::write_count(int entries) { put_line(" " + std::to_string(entries)); }
+void BulkFileWriter::write_count(int entries) { put_number_line(entries); }
+
+void BulkFileWriter::put_number_line(int value) {
+  std::string text(1, ' ');
+  text += std::to_string(value);
+  put_line(text);
+}
 
 template <class Allele>
 void BulkFileWriter::put_genotypes(int n, int num_genes, Allele allele) {
-  put_line(" " + std::to_string(n));
+  put_number_line(n);
   std::string line;
   int on_line = 0;
   for (int h = 1; h <= 2; ++h)

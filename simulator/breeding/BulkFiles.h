@@ -43,6 +43,7 @@ public:
 
 private:
   void put_line(const std::string& text);
+  void put_number_line(int value);
   template <class Allele>
   void put_genotypes(int n, int num_genes, Allele allele);
 
@@ -83,6 +84,9 @@ private:
   std::size_t pos_ = 0;
   int line_number_ = 0;
 };
+
+// Deletes both bulk files of the run, where they exist (the end of the simulation).
+void remove_bulk_files();
 
 // The bulk file of the families array: their count, then each family's size and genotypes.
 void write_bulk_file(const std::string& path, const Families& families);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "Brlibm_Initialise.h"
 #include "GESystem.h"
 #include "Propagation.h"
 #include "Tallis_IntToString.h"
@@ -29,6 +30,10 @@ int drawn_environment_type(float u) {
 }
 
 void fix_test_locations(SelectionRound& round) {
+  const std::size_t locations = std::size_t(round.NumTestLocations > 0 ? round.NumTestLocations : 0);
+  if (round.TestLocationETs.size() < locations || round.UsedETs.size() < locations)
+    rt::stop("*** Error in the generation operations *** : the round has fewer test-location entries than " +
+             std::to_string(round.NumTestLocations) + " test locations");
   rt::Unit& out = rt::unit(kTestLocationsUnit);
   for (int t = 1; t <= round.NumTestLocations; ++t) {
     const std::int32_t given = round.TestLocationETs(t);
@@ -39,6 +44,26 @@ void fix_test_locations(SelectionRound& round) {
 
 int plants_per_family(const SelectionRound& round) {
   return round.PlotsPerLocation * round.PlantsPerPlot * round.NumTestLocations;
+}
+
+int start_round(SelectionRound& round, int families, ValueTable& family_values) {
+  fix_test_locations(round);
+  const int first_column = first_value_column();
+  make_value_table(family_values, families, first_column);
+  return first_column;
+}
+
+int start_round(SelectionRound& round, const Families& families, const CrossNumberArray& cross_numbers,
+                const PedigreeArray& pedigrees, ValueTable& family_values) {
+  check_parallel_arrays(families, cross_numbers, pedigrees, selection_history());
+  return start_round(round, families.count(), family_values);
+}
+
+void propagate_round(const brlib::Population& seed, brlib::Population& progeny, const SelectionRound& round,
+                     std::int32_t cross, const CrossSources& sources) {
+  progeny.PopSize = plants_per_family(round);
+  brlib::BRLIB_INITIALISE(int(brlib::RecordPart::Genotypes), progeny);
+  propagate_family(propagation_type(round.PropagationType), seed, progeny, cross, sources);
 }
 
 void value_and_select(brlib::Population& family, const SelectionRound& round, int first_column,
@@ -94,7 +119,7 @@ StockPropagation stock_propagation(std::string_view field) {
 
 void copy_individual(const brlib::Population& from, int individual, brlib::Population& to) {
   if (individual < 1 || individual > from.PopSize)
-    rt::stop("*** Error in the crossing generation *** : crossing-block individual " + std::to_string(individual) +
+    rt::stop("*** Error in the generation operations *** : crossing-block individual " + std::to_string(individual) +
              " outside 1.." + std::to_string(from.PopSize));
   const std::int8_t* source = from.Genotype.homologue(individual, 1).data();
   const std::size_t row = std::size_t(to.Genotype.num_genes()) * 2;
@@ -103,6 +128,15 @@ void copy_individual(const brlib::Population& from, int individual, brlib::Popul
 
 PedigreeString first_pedigree(char letter, int number) {
   return PedigreeString(std::string(1, letter) + " " + TALLIS_INTTOSTRING(number));
+}
+
+void check_parallel_arrays(const Families& families, const CrossNumberArray& cross_numbers,
+                           const PedigreeArray& pedigrees, bool history) {
+  const std::size_t nf = std::size_t(families.count());
+  if (cross_numbers.size() != nf || (history && pedigrees.size() != nf))
+    rt::stop("*** Error in the generation operations *** : " + std::to_string(nf) + " families but " +
+             std::to_string(cross_numbers.size()) + " cross numbers and " + std::to_string(pedigrees.size()) +
+             " pedigree strings");
 }
 
 bool selection_history() { return common_settings().SelectionHistoryOutput == 1; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Families.h"
+#include "Propagation.h"
 #include "Population.h"
 #include "StrategySet.h"
 #include "Tallis_ValueTable.h"
@@ -30,6 +31,19 @@ int drawn_environment_type(float u);
 
 // PlotsPerLocation x PlantsPerPlot x NumTestLocations.
 int plants_per_family(const SelectionRound& round);
+
+// The start of every round: fixes its test locations, makes the family value table (one row per
+// family, all 0) and returns the first value column.
+int start_round(SelectionRound& round, int families, ValueTable& family_values);
+// The same for a round over the families array, after checking that the cross numbers (and the
+// pedigree strings when they are kept) are one per family.
+int start_round(SelectionRound& round, const Families& families, const CrossNumberArray& cross_numbers,
+                const PedigreeArray& pedigrees, ValueTable& family_values);
+
+// Makes the round's plants of one family (plants_per_family of them) from the plants of `seed`
+// by the round's PropagationType; `cross` is the family's cross number.
+void propagate_round(const brlib::Population& seed, brlib::Population& progeny, const SelectionRound& round,
+                     std::int32_t cross, const CrossSources& sources);
 
 // Values the plants of a freshly made family at the round's test locations, stores the means of
 // their phenotypic values (all plants, before selection) as row `row` of family_values, then
@@ -59,6 +73,11 @@ void copy_individual(const brlib::Population& from, int individual, brlib::Popul
 
 // The pedigree string that starts a family: the letter, a blank and the 4-character number.
 PedigreeString first_pedigree(char letter, int number);
+
+// Ends the program when the cross numbers (and, with `history`, the pedigree strings) are not
+// one per family.
+void check_parallel_arrays(const Families& families, const CrossNumberArray& cross_numbers,
+                           const PedigreeArray& pedigrees, bool history);
 
 // Whether pedigree strings are kept (SelectionHistoryOutput = 1).
 bool selection_history();

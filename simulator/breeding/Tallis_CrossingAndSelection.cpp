@@ -49,8 +49,9 @@ void TALLIS_CROSSINGANDSELECTION(const Population& CrossingBlock, std::int32_t N
                                  const CrossParentsTable& CrossParents, Families& families,
                                  CrossNumberArray& CrossNumbers, PedigreeArray& Pedigrees,
                                  const SelectionRound& CrossingBlockRound, SelectionRound& Round) {
-  fix_test_locations(Round);
-  const int first_column = first_value_column();
+  const int crosses = NumCrosses > 0 ? NumCrosses : 0;
+  ValueTable family_values;
+  const int first_column = start_round(Round, crosses, family_values);
   const bool history = selection_history();
 
   // Each parent of a cross is represented by a stock of the crossing-block generation's size.
@@ -60,12 +61,9 @@ void TALLIS_CROSSINGANDSELECTION(const Population& CrossingBlock, std::int32_t N
   make_stock(female_stock, stock_size, 1);
   make_stock(male_stock, stock_size, 1);
 
-  const int crosses = NumCrosses > 0 ? NumCrosses : 0;
   families.clear(brlib::ge_system().NumGenes);
   CrossNumbers.make(1, crosses);
   if (history) Pedigrees.make(1, crosses);
-  ValueTable family_values;
-  make_value_table(family_values, crosses, first_column);
 
   Population family;
   brlib::Array1<int> draws;

@@ -1,5 +1,6 @@
 #include "Tallis_PropagationAndSelection.h"
 
+#include <utility>
 #include <vector>
 
 #include "Brlibm_Closedown.h"
@@ -15,18 +16,25 @@ namespace tallis {
 using brlib::Population;
 using brlib::RecordPart;
 
+namespace {
+
+// The storage in which the next generation is built, kept from call to call: its plants then
+// land in memory already in use instead of fresh pages, and the families handed in become the
+// storage of the next call.
+Families g_next;
+
+}  // namespace
+
 void TALLIS_PROPAGATIONANDSELECTION(const Population& CrossingBlock, std::int32_t NumCrosses,
                                     const CrossParentsTable& CrossParents, Families& families,
                                     CrossNumberArray& CrossNumbers, PedigreeArray& Pedigrees,
                                     SelectionRound& Round, std::int32_t CrossFamilySize) {
-  fix_test_locations(Round);
-  const int first_column = first_value_column();
-  const int nf = families.count();
   ValueTable family_values;
-  make_value_table(family_values, nf, first_column);
+  const int first_column = start_round(Round, families, CrossNumbers, Pedigrees, family_values);
+  const int nf = families.count();
 
   const CrossSources sources{CrossingBlock, NumCrosses, CrossParents, CrossFamilySize};
-  Families next;
+  Families& next = g_next;
   next.clear(brlib::ge_system().NumGenes);
   Population previous, family;
   for (int i = 1; i <= nf; ++i) {
@@ -36,9 +44,7 @@ void TALLIS_PROPAGATIONANDSELECTION(const Population& CrossingBlock, std::int32_
       continue;
     }
     families.copy_to(i, previous);
-    family.PopSize = plants_per_family(Round);
-    brlib::BRLIB_INITIALISE(int(RecordPart::Genotypes), family);
-    propagate_family(propagation_type(Round.PropagationType), previous, family, CrossNumbers(i), sources);
+    propagate_round(previous, family, Round, CrossNumbers(i), sources);
     // Every new plant carries the crossing-block pair of the previous family's first plant.
     for (int j = 1; j <= family.PopSize; ++j) {
       family.Parents(j, 1) = previous.Parents(1, 1);
@@ -54,9 +60,11 @@ void TALLIS_PROPAGATIONANDSELECTION(const Population& CrossingBlock, std::int32_
   std::vector<std::uint8_t> keep = select_families(first_column, family_values, Round.AmongFamilySelection);
   for (int i = 1; i <= nf; ++i)
     if (next.PopSize(i) == 0) keep[std::size_t(i - 1)] = 0;
-  families = std::move(next);
+  std::swap(families, next);
   gather_families(keep, families, CrossNumbers, Pedigrees, selection_history());
   advance_generation(Round.GenerationAdvance, families, CrossNumbers, Pedigrees, selection_history(), "C00000");
 }
+
+void release_generation_storage() { g_next.release(); }
 
 }  // namespace tallis

@@ -23,4 +23,7 @@ void TALLIS_PROPAGATIONANDSELECTION(const brlib::Population& CrossingBlock, std:
                                     CrossNumberArray& CrossNumbers, PedigreeArray& Pedigrees,
                                     SelectionRound& Round, std::int32_t CrossFamilySize);
 
+// Gives back the storage that TALLIS_PROPAGATIONANDSELECTION keeps from call to call (close-down).
+void release_generation_storage();
+
 }  // namespace tallis

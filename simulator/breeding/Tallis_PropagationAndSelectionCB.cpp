@@ -18,16 +18,14 @@ using brlib::RecordPart;
 void TALLIS_PROPAGATIONANDSELECTIONCB(const Population& CrossingBlock, Families& families,
                                       CrossNumberArray& CrossNumbers, PedigreeArray& Pedigrees,
                                       SelectionRound& Round) {
-  fix_test_locations(Round);
-  const int first_column = first_value_column();
-  const bool history = selection_history();
   const int individuals = CrossingBlock.PopSize > 0 ? CrossingBlock.PopSize : 0;
+  ValueTable family_values;
+  const int first_column = start_round(Round, individuals, family_values);
+  const bool history = selection_history();
 
   families.clear(brlib::ge_system().NumGenes);
   CrossNumbers.make(1, individuals);
   if (history) Pedigrees.make(1, individuals);
-  ValueTable family_values;
-  make_value_table(family_values, individuals, first_column);
 
   Population family;
   for (int i = 1; i <= individuals; ++i) {

@@ -17,11 +17,9 @@ void TALLIS_PROPAGATIONANDSELECTIONSS0(const Population& CrossingBlock, std::int
                                        const CrossParentsTable& CrossParents, Families& families,
                                        CrossNumberArray& CrossNumbers, PedigreeArray& Pedigrees,
                                        SelectionRound& Round, std::int32_t CrossFamilySize) {
-  fix_test_locations(Round);
-  const int first_column = first_value_column();
-  const int nf = families.count();
   ValueTable family_values;
-  make_value_table(family_values, nf, first_column);
+  const int first_column = start_round(Round, families, CrossNumbers, Pedigrees, family_values);
+  const int nf = families.count();
 
   // The progeny only value their family: the family itself stays as it is.
   const CrossSources sources{CrossingBlock, NumCrosses, CrossParents, CrossFamilySize};
@@ -29,9 +27,7 @@ void TALLIS_PROPAGATIONANDSELECTIONSS0(const Population& CrossingBlock, std::int
   for (int k = 1; k <= nf; ++k) {
     if (families.PopSize(k) == 0) continue;
     families.copy_to(k, family);
-    progeny.PopSize = plants_per_family(Round);
-    brlib::BRLIB_INITIALISE(int(RecordPart::Genotypes), progeny);
-    propagate_family(propagation_type(Round.PropagationType), family, progeny, CrossNumbers(k), sources);
+    propagate_round(family, progeny, Round, CrossNumbers(k), sources);
     value_and_select(progeny, Round, first_column, family_values, k);
   }
   brlib::BRLIB_CLOSEDOWN(int(RecordPart::WholePopulation), family);

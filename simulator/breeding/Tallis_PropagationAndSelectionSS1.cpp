@@ -40,13 +40,11 @@ void TALLIS_PROPAGATIONANDSELECTIONSS1(const Population& CrossingBlock, std::int
                                        const CrossParentsTable& CrossParents, Families& families,
                                        CrossNumberArray& CrossNumbers, PedigreeArray& Pedigrees,
                                        SelectionRound& Round, std::int32_t CrossFamilySize) {
-  fix_test_locations(Round);
+  ValueTable family_values;
+  const int first_column = start_round(Round, families, CrossNumbers, Pedigrees, family_values);
+  const int nf = families.count();
   const std::string before_name = bulk_file_name(BulkFile::Before);
   const std::string after_name = bulk_file_name(BulkFile::After);
-  const int nf = families.count();
-  const int first_column = first_value_column();
-  ValueTable family_values;
-  make_value_table(family_values, nf, first_column);
 
   // Each entry's progeny, after within-family selection, go to "bulkafter" (an emptied one as
   // an entry of size 0, so that entry k stays family k's).
@@ -62,9 +60,7 @@ void TALLIS_PROPAGATIONANDSELECTIONSS1(const Population& CrossingBlock, std::int
         after.write_entry(seed);
         continue;
       }
-      progeny.PopSize = plants_per_family(Round);
-      brlib::BRLIB_INITIALISE(int(RecordPart::Genotypes), progeny);
-      propagate_family(propagation_type(Round.PropagationType), seed, progeny, CrossNumbers(k), sources);
+      propagate_round(seed, progeny, Round, CrossNumbers(k), sources);
       value_and_select(progeny, Round, first_column, family_values, k);
       after.write_entry(progeny);
     }
