@@ -164,6 +164,13 @@ void write_history_rows(int model, int strategy_number, int run, int cycle, cons
 
 }  // namespace
 
+void release_cycle_storage() {
+  CycleData& d = cycle_data();
+  d.families.release();
+  d.cross_numbers.release();
+  d.pedigrees.release();
+}
+
 void TALLIS_ONEBREEDINGCYCLE(int model, int strategy_number, int run, int cycle, brlib::Population& crossing_block,
                              const CrossParentsTable& cross_parents, Strategy& strategy,
                              brlib::Population& selected_lines) {

@@ -15,4 +15,7 @@ void TALLIS_ONEBREEDINGCYCLE(int model, int strategy_number, int run, int cycle,
                              const CrossParentsTable& cross_parents, Strategy& strategy,
                              brlib::Population& selected_lines);
 
+// Gives back the storage that the families keep from cycle to cycle (close-down).
+void release_cycle_storage();
+
 }  // namespace tallis

@@ -145,13 +145,6 @@ void simulate_run(SimulationPopulations& p, const CrossParentsTable& first_table
   }
 }
 
-void delete_bulk_files() {
-  for (BulkFile which : {BulkFile::Before, BulkFile::After}) {
-    const int unit = which == BulkFile::Before ? 61 : 62;
-    if (rt::try_open(unit, bulk_file_name(which), rt::Status::Replace)) rt::close(unit, rt::Disposition::Delete);
-  }
-}
-
 }  // namespace
 
 bool TALLIS_SIMULATION(int model, int parents_unit) {
@@ -186,7 +179,7 @@ bool TALLIS_SIMULATION(int model, int parents_unit) {
     result_file(ResultFile::Crosses).write_line();
   }
 
-  if (model == brlib::ge_system().NumModels) delete_bulk_files();
+  if (model == brlib::ge_system().NumModels) remove_bulk_files();
   return true;
 }
 
