@@ -14,6 +14,10 @@ namespace {
 
 constexpr const char* kRoutine = "RSTEP";
 
+// p-values in double throughout: promoting to long double would cost much and change nothing
+// that a test at 0.05 or 0.10 can see.
+using DoublePolicy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+
 // The symmetric matrix of the regression, swept in and out one variable at a time. After the
 // variables of the model are swept in, its dependent column holds their coefficients and the
 // residual sum of squares, and the diagonal of a model variable holds minus its element of the
@@ -33,18 +37,16 @@ public:
   void sweep(std::size_t k, bool forward) {
     const double d = at(k, k);
     const double sign = forward ? 1.0 : -1.0;
+    const double* rk = &at(k, 0);
     for (std::size_t i = 0; i < n_; ++i) {
-      if (i == k) continue;
-      const double f = at(i, k) / d;
-      if (f == 0.0) continue;
-      for (std::size_t j = 0; j < n_; ++j)
-        if (j != k) at(i, j) -= f * at(k, j);
+      const double aik = at(i, k);
+      if (i == k || aik == 0.0) continue;
+      const double f = aik / d;
+      double* ri = &at(i, 0);
+      for (std::size_t j = 0; j < n_; ++j) ri[j] -= f * rk[j];
+      ri[k] = sign * aik / d;
     }
-    for (std::size_t i = 0; i < n_; ++i) {
-      if (i == k) continue;
-      at(i, k) = sign * at(i, k) / d;
-      at(k, i) = at(i, k);
-    }
+    for (std::size_t j = 0; j < n_; ++j) at(k, j) = sign * at(k, j) / d;
     at(k, k) = -1.0 / d;
   }
 
@@ -60,7 +62,7 @@ double p_value(double gain, double rss, int df) {
   if (!(rss > 0.0)) return 0.0;
   const double f = gain / (rss / df);
   if (!std::isfinite(f)) return 0.0;
-  return boost::math::ibeta(0.5 * df, 0.5, df / (df + f));
+  return boost::math::ibeta(0.5 * df, 0.5, df / (df + f), DoublePolicy());
 }
 
 bool arguments_valid(int nvar, const float* cov, int ldcov, const int* level, int nobs,
@@ -152,16 +154,17 @@ void RSTEP(int nvar, const float* cov, int ldcov, const int* level, int nobs, fl
   for (int step = 1; step <= max_steps; ++step) {
     const double rss = a.at(dep, dep);
 
-    // Removal: the model variable that least deserves its place.
+    // Removal: the model variable that least deserves its place. All model variables share
+    // the degrees of freedom, so the smallest F has the largest p-value.
     std::size_t out = n;
-    double out_p = -1.0;
+    double out_gain = 0.0;
     for (std::size_t j = 0; j < n; ++j) {
       if (!in_model[j]) continue;
       const double b = a.at(j, dep);
-      const double p = p_value(b * b / -a.at(j, j), rss, nobs - 1 - model_size);
-      if (p > out_p) out_p = p, out = j;
+      const double gain = b * b / -a.at(j, j);
+      if (out == n || gain < out_gain) out_gain = gain, out = j;
     }
-    if (out < n && out_p >= double(pout)) {
+    if (out < n && p_value(out_gain, rss, nobs - 1 - model_size) >= double(pout)) {
       a.sweep(out, false);
       in_model[out] = false;
       history[out] = -step;
@@ -173,24 +176,23 @@ void RSTEP(int nvar, const float* cov, int ldcov, const int* level, int nobs, fl
     const int df = nobs - 2 - model_size;
     if (df < 1) break;
     std::size_t in = n;
-    double in_p = 2.0;
+    double in_gain = 0.0;
     for (std::size_t k = 0; k < n; ++k) {
       if (k == dep || in_model[k] || !(variance[k] > 0.0)) continue;
       const double akk = a.at(k, k);
       if (!(akk > double(tol) * variance[k])) continue;
+      const double c = a.at(k, dep);
+      const double gain = c * c / akk;
+      if (in < n && !(gain > in_gain)) continue;
       bool tolerated = true;
       for (std::size_t j = 0; j < n && tolerated; ++j) {
         if (!in_model[j]) continue;
         const double inverse_jj = -(a.at(j, j) - a.at(j, k) * a.at(k, j) / akk);
         tolerated = 1.0 > double(tol) * variance[j] * inverse_jj;
       }
-      if (!tolerated) continue;
-      const double c = a.at(k, dep);
-      const double gain = c * c / akk;
-      const double p = p_value(gain, rss - gain, df);
-      if (p < in_p) in_p = p, in = k;
+      if (tolerated) in_gain = gain, in = k;
     }
-    if (in == n || in_p > double(pin)) break;
+    if (in == n || p_value(in_gain, rss - in_gain, df) > double(pin)) break;
     a.sweep(in, true);
     in_model[in] = true;
     history[in] = step;

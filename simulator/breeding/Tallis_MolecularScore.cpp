@@ -24,15 +24,9 @@ std::vector<float> molecular_score(int n, int nm, const brlib::Array2<std::int32
   const std::size_t nn = std::size_t(std::max(n, 0)), markers = std::size_t(std::max(nm, 0));
   const std::size_t nvar = markers + 1;
 
-  // The markers' columns as reals, then the phenotype.
-  std::vector<float> columns(nvar * nn);
-  for (int i = 1; i <= n; ++i) {
-    const std::size_t row = std::size_t(i - 1);
-    for (int j = 1; j <= nm; ++j) columns[std::size_t(j - 1) * nn + row] = float(X(i, j));
-    columns[markers * nn + row] = z[row];
-  }
+  // The markers, then the phenotype.
   std::vector<float> C(nvar * nvar);
-  covariance_matrix(n, int(nvar), columns.data(), C.data());
+  marker_covariance_matrix(n, nm, X, z, C.data());
   std::vector<int> level(nvar, 1);
   level[markers] = -1;
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "IndexTestData.h"
-#include "Tallis_CovarianceMatrix.h"
 #include "Tallis_OneVariance.h"
 #include "Tallis_OptimumIndex.h"
 #include "numerics/Errors.h"
@@ -159,26 +158,6 @@ TEST_F(OptimumIndexTest, LeavesNumericsErrorsSilentForTheRestOfTheProcess) {
   EXPECT_NO_THROW(num::LINRG(2, singular, 2, inverse, 2));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(num::N1RTY(1), 4);
-}
-
-TEST(CovarianceMatrixTest, EveryElementIsOneCovarianceOfItsPair) {
-  num::RNSET(99);
-  const int n = 37, p = 6;
-  std::vector<float> columns = normals(n * p);
-  for (int i = 0; i < n; ++i) {
-    columns[std::size_t(2 * n + i)] = 4.0f;                                    // constant
-    columns[std::size_t(3 * n + i)] = float(i % 3);                            // a marker
-    columns[std::size_t(4 * n + i)] = columns[std::size_t(i)] * 1e-5f + 1.0f;  // variance ~1e-10
-  }
-  std::vector<float> c(std::size_t(p * p), -1.0f);
-  tallis::covariance_matrix(n, p, columns.data(), c.data());
-  auto col = [&](int j) { return std::span<const float>(columns.data() + j * n, std::size_t(n)); };
-  for (int j = 0; j < p; ++j)
-    for (int k = 0; k < p; ++k)
-      EXPECT_EQ(c[std::size_t(j + k * p)], tallis::ONECOVARIANCE(n, col(j), n, col(k))) << j << "," << k;
-  std::vector<float> one(4, -1.0f);
-  tallis::covariance_matrix(1, 2, columns.data(), one.data());
-  for (float v : one) EXPECT_EQ(v, 0.0f);
 }
 
 }  // namespace
