@@ -24,35 +24,37 @@ using DoublePolicy = boost::math::policies::policy<boost::math::policies::promot
 // inverse of the model's own covariance matrix.
 class SweepMatrix {
 public:
-  SweepMatrix(int n, const float* cov, int ldcov) : n_(std::size_t(n)), a_(n_ * n_) {
+  SweepMatrix(int n, const float* cov, int ldcov) : n_(std::size_t(n)), a_(n_ * n_), row_(n_) {
     for (std::size_t j = 0; j < n_; ++j)
-      for (std::size_t i = 0; i <= j; ++i)
-        at(i, j) = at(j, i) = double(cov[i + j * std::size_t(ldcov)]);
+      for (std::size_t i = 0; i <= j; ++i) a_[i * n_ + j] = double(cov[i + j * std::size_t(ldcov)]);
   }
 
-  double& at(std::size_t i, std::size_t j) { return a_[i * n_ + j]; }
-  double at(std::size_t i, std::size_t j) const { return a_[i * n_ + j]; }
+  // The matrix stays symmetric; only its upper triangle is kept.
+  double at(std::size_t i, std::size_t j) const { return i <= j ? a_[i * n_ + j] : a_[j * n_ + i]; }
 
   // Sweeps variable k in (forward) or out (backward); the two are each other's inverse.
   void sweep(std::size_t k, bool forward) {
-    const double d = at(k, k);
+    for (std::size_t j = 0; j < n_; ++j) row_[j] = at(k, j);
+    const double d = row_[k];
     const double sign = forward ? 1.0 : -1.0;
-    const double* rk = &at(k, 0);
     for (std::size_t i = 0; i < n_; ++i) {
-      const double aik = at(i, k);
+      const double aik = row_[i];
       if (i == k || aik == 0.0) continue;
       const double f = aik / d;
-      double* ri = &at(i, 0);
-      for (std::size_t j = 0; j < n_; ++j) ri[j] -= f * rk[j];
-      ri[k] = sign * aik / d;
+      double* ri = a_.data() + i * n_;
+      for (std::size_t j = i; j < n_; ++j) ri[j] -= f * row_[j];
     }
-    for (std::size_t j = 0; j < n_; ++j) at(k, j) = sign * at(k, j) / d;
-    at(k, k) = -1.0 / d;
+    for (std::size_t j = 0; j < n_; ++j) {
+      double& kj = j < k ? a_[j * n_ + k] : a_[k * n_ + j];
+      kj = sign * row_[j] / d;
+    }
+    a_[k * n_ + k] = -1.0 / d;
   }
 
 private:
   std::size_t n_;
   std::vector<double> a_;
+  std::vector<double> row_;  // row k before the sweep
 };
 
 // Upper tail of the F distribution with 1 and df degrees of freedom for the statistic that a

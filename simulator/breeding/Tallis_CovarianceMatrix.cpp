@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -89,12 +90,21 @@ void marker_covariance_matrix(int n, int nm, const brlib::Array2<std::int32_t>& 
   if (n < 2) return;
 
   // The markers as short columns, if their values allow.
-  std::vector<std::int16_t> columns(markers * nn);
+  const auto columns = std::make_unique_for_overwrite<std::int16_t[]>(markers * nn);
   std::int32_t lo = 0, hi = 0;
   for (int i = 1; i <= n; ++i) {
     const std::int32_t* row = X.row(i);
     for (std::size_t j = 0; j < markers; ++j) lo = std::min(lo, row[j]), hi = std::max(hi, row[j]);
-    for (std::size_t j = 0; j < markers; ++j) columns[j * nn + std::size_t(i - 1)] = std::int16_t(row[j]);
+  }
+  // Transposed a block of plants at a time, so that each column takes a run of values at once.
+  for (std::size_t i0 = 0; i0 < nn; i0 += kRowBlock) {
+    const std::size_t rows = std::min(kRowBlock, nn - i0);
+    const std::int32_t* block[kRowBlock];
+    for (std::size_t t = 0; t < rows; ++t) block[t] = X.row(int(i0 + t) + 1);
+    for (std::size_t j = 0; j < markers; ++j) {
+      std::int16_t* out = columns.get() + j * nn + i0;
+      for (std::size_t t = 0; t < rows; ++t) out[t] = std::int16_t(block[t][j]);
+    }
   }
   if (lo < -std::numeric_limits<std::int16_t>::max() || hi > std::numeric_limits<std::int16_t>::max()) {
     // Out of the short range that the exact sums use: the general path.
@@ -115,7 +125,7 @@ void marker_covariance_matrix(int n, int nm, const brlib::Array2<std::int32_t>& 
   std::vector<double> mean(markers);
   std::vector<std::size_t> active;
   for (std::size_t j = 0; j < markers; ++j) {
-    const std::int16_t* x = columns.data() + j * nn;
+    const std::int16_t* x = columns.get() + j * nn;
     std::int64_t sum2 = 0;
     for (std::size_t i0 = 0; i0 < nn; i0 += chunk) {
       const std::size_t len = std::min(chunk, nn - i0);
@@ -132,11 +142,11 @@ void marker_covariance_matrix(int n, int nm, const brlib::Array2<std::int32_t>& 
   const std::size_t q = active.size();
   const double n2 = double(n) * double(n);
   for (std::size_t r = 0; r < q; ++r) {
-    const std::int16_t* a = columns.data() + active[r] * nn;
+    const std::int16_t* a = columns.get() + active[r] * nn;
     // Four columns at a time share each load of column r; a short last group repeats column r.
     for (std::size_t s0 = r; s0 < q; s0 += 4) {
       const std::int16_t* b[4];
-      for (std::size_t m = 0; m < 4; ++m) b[m] = columns.data() + active[s0 + m < q ? s0 + m : r] * nn;
+      for (std::size_t m = 0; m < 4; ++m) b[m] = columns.get() + active[s0 + m < q ? s0 + m : r] * nn;
       std::int64_t cross[4] = {0, 0, 0, 0};
       for (std::size_t i0 = 0; i0 < nn; i0 += chunk) {
         const std::size_t len = std::min(chunk, nn - i0);

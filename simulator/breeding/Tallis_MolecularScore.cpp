@@ -43,9 +43,9 @@ std::vector<float> molecular_score(int n, int nm, const brlib::Array2<std::int32
   for (int i = 1; i <= n; ++i) {
     double s = 0.0;
     for (std::size_t j : selected) {
+      // +c_j at allele sum 2, -c_j at 0; written without branches, which plants do not predict.
       const std::int32_t x = X(i, int(j) + 1);
-      if (x == 2) s += double(coef[j]);
-      else if (x == 0) s -= double(coef[j]);
+      s += (double(x == 2) - double(x == 0)) * double(coef[j]);
     }
     M[std::size_t(i - 1)] = float(s);
   }
