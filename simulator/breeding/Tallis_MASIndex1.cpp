@@ -1,6 +1,5 @@
 #include "Tallis_MASIndex1.h"
 
-#include <algorithm>
 #include <cstddef>
 
 #include "Tallis_MolecularScore.h"
@@ -12,11 +11,7 @@ namespace tallis {
 
 void TALLIS_MASINDEX1(int n, int nm, const brlib::Array2<std::int32_t>& X, std::span<const float> g,
                       std::span<const float> z, float w1, float w2, std::span<float> H, std::span<float> I) {
-  check_index_arrays("Tallis_MASIndex1", n, nm, X, g, z, H, I);
-  const std::size_t nn = std::size_t(std::max(n, 0));
-  std::fill_n(H.begin(), nn, 0.0f);
-  std::fill_n(I.begin(), nn, 0.0f);
-  const std::vector<float> M = molecular_score(n, nm, X, z);
+  const std::vector<float> M = begin_marker_index("Tallis_MASIndex1", n, nm, X, g, z, H, I);
   if (M.empty()) return;
 
   const float vz = ONEVARIANCE(n, z), vM = ONEVARIANCE(n, M), vg = ONEVARIANCE(n, g);
@@ -37,7 +32,7 @@ void TALLIS_MASINDEX1(int n, int nm, const brlib::Array2<std::int32_t>& X, std::
       Q[j + 2 * k] = float(double(P2inv[j]) * double(G2[2 * k]) + double(P2inv[j + 2]) * double(G2[1 + 2 * k]));
   const float b1 = float(double(Q[0]) * double(w1) + double(Q[2]) * double(w2));
   const float b2 = float(double(Q[1]) * double(w1) + double(Q[3]) * double(w2));
-  for (std::size_t i = 0; i < nn; ++i) {
+  for (std::size_t i = 0; i < M.size(); ++i) {
     H[i] = float(double(b1) * double(g[i]) + double(b2) * double(M[i]));
     I[i] = float(double(b1) * double(z[i]) + double(b2) * double(M[i]));
   }

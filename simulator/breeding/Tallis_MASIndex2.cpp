@@ -1,6 +1,5 @@
 #include "Tallis_MASIndex2.h"
 
-#include <algorithm>
 #include <cstddef>
 
 #include "Tallis_MolecularScore.h"
@@ -9,13 +8,9 @@ namespace tallis {
 
 void TALLIS_MASINDEX2(int n, int nm, const brlib::Array2<std::int32_t>& X, std::span<const float> g,
                       std::span<const float> z, float w1, float w2, std::span<float> H, std::span<float> I) {
-  check_index_arrays("Tallis_MASIndex2", n, nm, X, g, z, H, I);
-  const std::size_t nn = std::size_t(std::max(n, 0));
-  std::fill_n(H.begin(), nn, 0.0f);
-  std::fill_n(I.begin(), nn, 0.0f);
-  const std::vector<float> M = molecular_score(n, nm, X, z);
+  const std::vector<float> M = begin_marker_index("Tallis_MASIndex2", n, nm, X, g, z, H, I);
   if (M.empty()) return;
-  for (std::size_t i = 0; i < nn; ++i) {
+  for (std::size_t i = 0; i < M.size(); ++i) {
     H[i] = float(double(w1) * double(g[i]) + double(w2) * double(M[i]));
     I[i] = float(double(w1) * double(z[i]) + double(w2) * double(M[i]));
   }

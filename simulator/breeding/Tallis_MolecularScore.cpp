@@ -52,14 +52,18 @@ std::vector<float> molecular_score(int n, int nm, const brlib::Array2<std::int32
   return M;
 }
 
-void check_index_arrays(const char* routine, int n, int nm, const brlib::Array2<std::int32_t>& X,
-                        std::span<const float> g, std::span<const float> z, std::span<float> H, std::span<float> I) {
+std::vector<float> begin_marker_index(const char* routine, int n, int nm, const brlib::Array2<std::int32_t>& X,
+                                      std::span<const float> g, std::span<const float> z, std::span<float> H,
+                                      std::span<float> I) {
   const std::size_t nn = std::size_t(std::max(n, 0));
   const bool fits = (n <= 0 || (X.extent(1) >= nn && X.extent(2) >= std::size_t(std::max(nm, 0)))) &&
                     g.size() >= nn && z.size() >= nn && H.size() >= nn && I.size() >= nn;
   if (!fits)
     rt::stop(std::string("*** Error in ") + routine + " : " + std::to_string(n) + " plants and " +
              std::to_string(nm) + " markers do not fit the arrays passed");
+  std::fill_n(H.begin(), nn, 0.0f);
+  std::fill_n(I.begin(), nn, 0.0f);
+  return molecular_score(n, nm, X, z);
 }
 
 }  // namespace tallis

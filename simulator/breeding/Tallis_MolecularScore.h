@@ -17,8 +17,11 @@ namespace tallis {
 // markers at all. Sets ERSET(0, 0, 0) for the rest of the process.
 std::vector<float> molecular_score(int n, int nm, const brlib::Array2<std::int32_t>& X, std::span<const float> z);
 
-// Checks that the arrays passed to a marker-assisted index hold n plants and nm markers.
-void check_index_arrays(const char* routine, int n, int nm, const brlib::Array2<std::int32_t>& X,
-                        std::span<const float> g, std::span<const float> z, std::span<float> H, std::span<float> I);
+// The start of both marker-assisted indices: checks that the arrays hold n plants and nm
+// markers, sets H and I to 0 for every plant and returns the molecular score (empty when the
+// regression fails, the index then staying 0).
+std::vector<float> begin_marker_index(const char* routine, int n, int nm, const brlib::Array2<std::int32_t>& X,
+                                      std::span<const float> g, std::span<const float> z, std::span<float> H,
+                                      std::span<float> I);
 
 }  // namespace tallis
