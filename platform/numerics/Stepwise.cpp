@@ -150,6 +150,7 @@ void RSTEP(int nvar, const float* cov, int ldcov, const int* level, int nobs, fl
   std::vector<bool> in_model(n, false);
   std::vector<int> history(n, 0);
   int model_size = 0;
+  const double exact_fit = variance[dep] * double(std::numeric_limits<float>::epsilon());
 
   // With pin <= pout a variable cannot go straight back out; the bound only guards rounding.
   const int max_steps = 10 * nvar;
@@ -174,9 +175,10 @@ void RSTEP(int nvar, const float* cov, int ldcov, const int* level, int nobs, fl
       continue;
     }
 
-    // Entry: the candidate that explains most of the residual, within the tolerance.
+    // Entry: the candidate that explains most of the residual, within the tolerance. Nothing
+    // enters once the residual is below the 32-bit resolution of the input: the fit is exact.
     const int df = nobs - 2 - model_size;
-    if (df < 1) break;
+    if (df < 1 || !(rss > exact_fit)) break;
     std::size_t in = n;
     double in_gain = 0.0;
     for (std::size_t k = 0; k < n; ++k) {

@@ -13,7 +13,8 @@ namespace num {
 // on until neither is possible. A candidate enters only while a residual degree of freedom
 // remains and only while its own tolerance and every model variable's tolerance (the share of a
 // variable's variance not explained by the other model variables) stay above tol; a candidate
-// of variance 0 never enters.
+// of variance 0 never enters, and nothing enters once the residual variance is below the 32-bit
+// resolution (AMACH(4)) of the dependent variable's variance.
 // Outputs, (1..nvar): hist(i) is the step at which variable i last entered when it is in the
 // final model, minus the step at which it was last removed when it entered and left, 0 when it
 // never entered (and for the dependent variable); coef(i) is its coefficient in the final model

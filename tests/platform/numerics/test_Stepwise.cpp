@@ -160,6 +160,21 @@ TEST_F(StepwiseTest, EveryVariableNeedsAResidualDegreeOfFreedom) {
   EXPECT_EQ(fit.hist[0], 1.0f);
 }
 
+TEST_F(StepwiseTest, AnExactFitTakesOnlyTheVariablesItNeeds) {
+  // y = X1 - 2 X2 exactly; four noise markers must not ride on the rounding residue.
+  const int n = 60;
+  Columns v;
+  for (int j = 0; j < 6; ++j) v.push_back(marker(n));
+  std::vector<double> y;
+  for (int i = 0; i < n; ++i) y.push_back(v[0][std::size_t(i)] - 2.0 * v[1][std::size_t(i)]);
+  v.push_back(y);
+  const Fit fit = stepwise(v);
+  ASSERT_EQ(fit.error, 0);
+  EXPECT_NEAR(fit.coef[0], 1.0, 1e-5);
+  EXPECT_NEAR(fit.coef[1], -2.0, 1e-5);
+  for (int j = 2; j < 6; ++j) EXPECT_LT(fit.hist[std::size_t(j)], 0.9999f) << j;
+}
+
 TEST_F(StepwiseTest, ErrorsAndTheirSeverities) {
   num::ERSET(0, 0, 0);
   const int n = 50;
