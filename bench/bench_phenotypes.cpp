@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "AdditiveBenchSystem.h"
 #include "Brlibm_Closedown.h"
 #include "Brlibm_Initialise.h"
 #include "Brlibm_PhenotypeValues.h"
@@ -26,41 +27,7 @@ constexpr int kGenesPerTrait = 10;
 
 // Two traits of ten additive two-allele genes each, with within and among errors.
 void load_system() {
-  using namespace brlib;
-  BRLIB_CLOSEDOWN(9);
-  GESystem& ge = ge_system();
-  ge.AlleleModel = 0;
-  ge.NumETs = kETs;
-  ge.NumTraits = kTraits;
-  ge.NumGenes = kTraits * kGenesPerTrait;
-  ge.ETs.make(1, kETs);
-  for (int e = 1; e <= kETs; ++e) ge.ETs(e).ETFreq = 1.0f / kETs;
-  ge.Traits.make(0, kTraits);
-  ge.Genes.make(1, ge.NumGenes);
-  for (int t = 1; t <= kTraits; ++t) {
-    Trait& trait = ge.Traits(t);
-    trait.ErrorTable.make(1, kETs, 1, 3);
-    for (int e = 1; e <= kETs; ++e) {
-      trait.ErrorTable(e, 1) = 1.0f + e;
-      trait.ErrorTable(e, 2) = 0.5f * e;
-    }
-    trait.NumTraitGenes = trait.NumAdditiveGenes = kGenesPerTrait;
-    trait.TraitGenes.make(1, kGenesPerTrait);
-    trait.GeneTraitSlot.make(1, kGenesPerTrait, 1);
-    trait.AdditiveGenes.make(1, kGenesPerTrait);
-    trait.TraitNetworks.make(1, 0);
-    trait.TraitPlugins.make(1, 0);
-    for (int j = 1; j <= kGenesPerTrait; ++j) {
-      const int g = (t - 1) * kGenesPerTrait + j;
-      trait.TraitGenes(j) = trait.AdditiveGenes(j) = g;
-      Gene& gene = ge.Genes(g);
-      gene.NumGeneTraits = 1;
-      gene.GeneTraits.make(1, 1, t);
-      gene.GenoValue.make(1, 1, 1, kETs, 1, 3);
-      for (int e = 1; e <= kETs; ++e)
-        for (int c = 1; c <= 3; ++c) gene.GenoValue(1, e, c) = float(e * (3 - c));
-    }
-  }
+  benchsystem::load_additive_system(kTraits, kETs, kGenesPerTrait, kTraits * kGenesPerTrait);
 }
 
 brlib::Population make_population(int slots, int plots) {

@@ -1,6 +1,5 @@
 #include "Tallis_FindGPValues.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,10 +26,13 @@ constexpr int kKeepEnvironments = 2;  // BRLIB_PHENOTYPEVALUES keeps the caller'
 
 // The plants must fill the round's test locations exactly, each location with its environment.
 void check_placement(const brlib::Population& family, const SelectionRound& round) {
-  const int block = round.PlotsPerLocation * round.PlantsPerPlot;
-  if (family.PopSize != block * round.NumTestLocations)
+  // The counts are not range-checked on reading: their product is formed in double, exact for
+  // every product near a population size and never overflowing.
+  const double block = double(round.PlotsPerLocation) * double(round.PlantsPerPlot);
+  if (double(family.PopSize) != block * double(round.NumTestLocations))
     rt::stop("--Plant values: a family of " + std::to_string(family.PopSize) + " plants does not fill " +
-             std::to_string(round.NumTestLocations) + " test locations of " + std::to_string(block) + " plants");
+             std::to_string(round.NumTestLocations) + " test locations of " + std::to_string(round.PlotsPerLocation) +
+             " x " + std::to_string(round.PlantsPerPlot) + " plants");
   if (round.NumTestLocations > 0 && round.UsedETs.size() < std::size_t(round.NumTestLocations))
     rt::stop("--Plant values: the environment types of the test locations are not set");
 }
@@ -136,6 +138,8 @@ void TALLIS_FINDGPVALUES(brlib::Population& family, const SelectionRound& round,
   const int n = family.PopSize;
   const int num_traits = ge.NumTraits;
   const int num_composites = composite_traits().NumCompositeTraits;
+  if (first_value_column != 0 && first_value_column != 1)
+    rt::stop("--Plant values: the first value column is " + std::to_string(first_value_column) + ", not 0 or 1");
   check_placement(family, round);
   for (int k = 1; k <= num_composites; ++k) check_composite(k, first_value_column);
   make_value_table(genotypic, n, first_value_column);
