@@ -9,10 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "AdditiveBenchSystem.h"
 #include "Brlibm_Closedown.h"
+#include "Brlibm_Initialise.h"
 #include "GESystem.h"
 #include "Population.h"
-#include "Brlibm_Initialise.h"
 #include "StrategySet.h"
 #include "Tallis_FindGPValues.h"
 #include "Tallis_MASIndex1.h"
@@ -30,55 +31,23 @@ constexpr int kGenesPerTrait = 10;
 constexpr int kMarkers = 200;  // genes 1..200; the first 40 are also the traits' genes
 constexpr int kETs = 2;
 
+// Every gene a two-allele marker with values 0, 1, 2; the first 40 also carry the traits.
 void load_system() {
-  using namespace brlib;
-  BRLIB_CLOSEDOWN(9);
-  GESystem& ge = ge_system();
-  ge.AlleleModel = 0;
+  benchsystem::load_additive_system(kTraits, kETs, kGenesPerTrait, kMarkers);
+  brlib::GESystem& ge = brlib::ge_system();
   ge.MarkerSwitch = 1;
-  ge.NumETs = kETs;
-  ge.NumTraits = kTraits;
-  ge.NumGenes = kMarkers;
-  ge.ETs.make(1, kETs);
-  for (int e = 1; e <= kETs; ++e) ge.ETs(e).ETFreq = 1.0f / kETs;
-  ge.Genes.make(1, kMarkers);
   for (int g = 1; g <= kMarkers; ++g) {
-    Gene& gene = ge.Genes(g);
+    brlib::Gene& gene = ge.Genes(g);
     gene.NumAlleles = 2;
     gene.MarkerType = 1;
     gene.MarkerValue.make(1, 3);
     for (int c = 1; c <= 3; ++c) gene.MarkerValue(c) = float(c - 1);
   }
-  ge.Traits.make(0, kTraits);
-  Trait& markers = ge.Traits(0);
+  brlib::Trait& markers = ge.Traits(0);
   markers.NumTraitGenes = kMarkers;
   markers.TraitGenes.make(1, kMarkers);
   markers.GeneTraitSlot.make(1, kMarkers, 0);
   for (int g = 1; g <= kMarkers; ++g) markers.TraitGenes(g) = g;
-  for (int t = 1; t <= kTraits; ++t) {
-    Trait& trait = ge.Traits(t);
-    trait.ErrorTable.make(1, kETs, 1, 3);
-    for (int e = 1; e <= kETs; ++e) {
-      trait.ErrorTable(e, 1) = 2.0f + e;
-      trait.ErrorTable(e, 2) = 0.5f;
-    }
-    trait.NumTraitGenes = trait.NumAdditiveGenes = kGenesPerTrait;
-    trait.TraitGenes.make(1, kGenesPerTrait);
-    trait.GeneTraitSlot.make(1, kGenesPerTrait, 1);
-    trait.AdditiveGenes.make(1, kGenesPerTrait);
-    trait.TraitNetworks.make(1, 0);
-    trait.TraitPlugins.make(1, 0);
-    for (int j = 1; j <= kGenesPerTrait; ++j) {
-      const int g = (t - 1) * kGenesPerTrait + j;
-      trait.TraitGenes(j) = trait.AdditiveGenes(j) = g;
-      Gene& gene = ge.Genes(g);
-      gene.NumGeneTraits = 1;
-      gene.GeneTraits.make(1, 1, t);
-      gene.GenoValue.make(1, 1, 1, kETs, 1, 3);
-      for (int e = 1; e <= kETs; ++e)
-        for (int c = 1; c <= 3; ++c) gene.GenoValue(1, e, c) = float(e * (3 - c) * j) / 10.0f;
-    }
-  }
 }
 
 // The family, the round it is grown in (10 locations of 10 plots of 10 plants) and its tables.
