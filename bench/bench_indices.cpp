@@ -2,9 +2,12 @@
 // marker-assisted indices for 1,000 plants and 200 markers. Prints the cost per plant and its
 // ratio to the cost of the family's plant values (TALLIS_FINDGPVALUES without composites: marker
 // scores, genotypic values and phenotype errors of every trait); the aim is a ratio below 1.
+// The argument is the number of genes per trait of the 4 traits: 10 (a toy genome, where the
+// plant values cost least) and 1,000.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -27,18 +30,16 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPlants = 1000;
 constexpr int kTraits = 4;
-constexpr int kGenesPerTrait = 10;
-constexpr int kMarkers = 200;  // genes 1..200; the first 40 are also the traits' genes
+constexpr int kMarkers = 200;  // genes 1..200, also genes of the traits
 constexpr int kETs = 2;
 
-// Every gene a two-allele marker with values 0, 1, 2; the first 40 also carry the traits.
-void load_system() {
-  benchsystem::load_additive_system(kTraits, kETs, kGenesPerTrait, kMarkers);
+// Genes 1..200 are two-allele markers with values 0, 1, 2.
+void load_system(int genes_per_trait) {
+  benchsystem::load_additive_system(kTraits, kETs, genes_per_trait, std::max(kMarkers, kTraits * genes_per_trait));
   brlib::GESystem& ge = brlib::ge_system();
   ge.MarkerSwitch = 1;
   for (int g = 1; g <= kMarkers; ++g) {
     brlib::Gene& gene = ge.Genes(g);
-    gene.NumAlleles = 2;
     gene.MarkerType = 1;
     gene.MarkerValue.make(1, 3);
     for (int c = 1; c <= 3; ++c) gene.MarkerValue(c) = float(c - 1);
@@ -56,14 +57,14 @@ struct Bench {
   tallis::SelectionRound round;
   tallis::ValueTable G, P;
 
-  Bench() {
-    load_system();
+  explicit Bench(int genes_per_trait) {
+    load_system(genes_per_trait);
     tallis::release_composite_traits();
     num::RNSET(123457);
     family.PopSize = kPlants;
     brlib::BRLIB_INITIALISE(1, family);
     for (int i = 1; i <= kPlants; ++i)
-      for (int g = 1; g <= kMarkers; ++g)
+      for (int g = 1; g <= brlib::ge_system().NumGenes; ++g)
         for (int h = 1; h <= 2; ++h) family.Genotype(i, g, h) = std::int8_t(num::rnund1(2));
     round.PlotsPerLocation = 10;
     round.PlantsPerPlot = 10;
@@ -98,7 +99,7 @@ void run(benchmark::State& state, Bench& b, Index index) {
 }
 
 void BM_OptimumIndex(benchmark::State& state) {
-  Bench b;
+  Bench b(int(state.range(0)));
   brlib::Array2<float> g, z;
   g.make(1, kPlants, 1, kTraits);
   z.make(1, kPlants, 1, kTraits);
@@ -111,11 +112,11 @@ void BM_OptimumIndex(benchmark::State& state) {
     benchmark::DoNotOptimize(I.data());
   });
 }
-BENCHMARK(BM_OptimumIndex)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OptimumIndex)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 template <int Kind>
 void BM_MASIndex(benchmark::State& state) {
-  Bench b;
+  Bench b(int(state.range(0)));
   std::vector<float> g(kPlants), z(kPlants), H(kPlants), I(kPlants);
   run(state, b, [&] {
     const brlib::Array2<std::int32_t> x = tallis::marker_matrix(b.family);
@@ -125,7 +126,7 @@ void BM_MASIndex(benchmark::State& state) {
     benchmark::DoNotOptimize(I.data());
   });
 }
-BENCHMARK(BM_MASIndex<4>)->Name("BM_MASIndex1")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MASIndex<5>)->Name("BM_MASIndex2")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MASIndex<4>)->Name("BM_MASIndex1")->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MASIndex<5>)->Name("BM_MASIndex2")->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
