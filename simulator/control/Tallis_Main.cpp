@@ -1,0 +1,181 @@
+#include "Tallis_Main.h"
+
+#include <cstdint>
+#include <string>
+
+#include "Brlibm_Closedown.h"
+#include "Brlibm_ReadGESystem.h"
+#include "Brlibm_ReadPopulation.h"
+#include "Brlibm_UpdateGESystem.h"
+#include "FileTables.h"
+#include "GESystem.h"
+#include "Population.h"
+#include "StrategySet.h"
+#include "Tallis_CloseFiles.h"
+#include "Tallis_CloseFmanage.h"
+#include "Tallis_ClosePellam.h"
+#include "Tallis_FindResources.h"
+#include "Tallis_InitialiseResults.h"
+#include "Tallis_ReadMIO.h"
+#include "Tallis_ReadZMP.h"
+#include "Tallis_Simulation.h"
+#include "Tallis_WriteMeans.h"
+#include "Tallis_WriteTitles.h"
+#include "TallisFiles.h"
+#include "runtime/Clock.h"
+#include "runtime/Console.h"
+#include "runtime/Format.h"
+#include "runtime/Units.h"
+
+namespace tallis {
+
+namespace {
+
+constexpr int kErrorExit = 1;
+constexpr int kCompleted = 0;
+
+// BRLIB_CLOSEDOWN codes used here.
+constexpr int kReleasePopulation = 7;
+constexpr int kReleaseGESystem = 9;
+
+// "hh:mm:ss on yyyy/mm/dd (yyyy/mm/dd)" from the run time's date and time texts.
+std::string moment(const std::string& date, const std::string& time) {
+  return time.substr(0, 2) + ":" + time.substr(2, 2) + ":" + time.substr(4, 2) + " on " +
+         date.substr(0, 4) + "/" + date.substr(4, 2) + "/" + date.substr(6, 2) + " (yyyy/mm/dd)";
+}
+
+void log_line(const std::string& text) { run_log().write_line(text); }
+
+// A confirmation, in the run log and then on the console.
+void confirm_read(const std::string& file_name) {
+  const std::string line = rt::list_line(file_name, " file read successfully!");
+  log_line(line);
+  rt::console_line(line);
+}
+
+void close_down() {
+  TALLIS_CLOSEFILES();
+  TALLIS_CLOSEFMANAGE();
+  TALLIS_CLOSEPELLAM();
+  brlib::BRLIB_CLOSEDOWN(kReleaseGESystem);
+}
+
+// The first name of an input kind, trailing blanks removed.
+std::string first_name(const brlib::Array1<std::string>& names) {
+  return names.made() && names.size() >= 1 ? brlib::trim_name(names(1)) : std::string();
+}
+
+}  // namespace
+
+int TALLIS_MAIN() {
+  if (!rt::file_exists(kSettingsFileName)) {
+    rt::pause("--Tallis.mio doesn't exist, and the program stops!");
+    return kErrorExit;
+  }
+  TALLIS_READMIO(kSettingsFileName);
+
+  const brlib::FileTables& tables = brlib::file_tables();
+  const std::string ges_file = first_name(tables.GESystemFileNames);
+  const std::string population_file = first_name(tables.PopulationFileNames);
+  const std::string strategy_file = first_name(tables.ModuleInputFileNames);
+  const struct {
+    const std::string& name;
+    const char* message;
+  } inputs[] = {{ges_file, "GES file does not exist, and the program stops!"},
+                {population_file, "PopCB file does not exist, and the program stops!"},
+                {strategy_file, "ZMP file does not exist, and the program stops!"}};
+  for (const auto& input : inputs) {
+    if (!rt::file_exists(input.name)) {
+      rt::pause(input.message);
+      return kErrorExit;
+    }
+  }
+
+  const float TimeBegin = rt::cpu_time();
+  const std::string start_date = rt::date_yyyymmdd();
+  const std::string start_time = rt::time_hhmmss();
+  log_line(rt::list_line("***Tallis 1.4 is based on Brindle library 2.2.04 released in June 2003***"));
+  log_line("");
+  log_line(rt::list_line("Tallis starts at ", moment(start_date, start_time)));
+  log_line("");
+  log_line(rt::list_line("Tallis.mio file read successfully!"));
+  rt::console_line(rt::list_line("Tallis.mio file read successfully!"));
+  rt::console_line();
+
+  brlib::BRLIB_READGESYSTEM();
+  confirm_read(ges_file);
+
+  // The crossing block is read once here only to check it; every run reads it again.
+  brlib::Population crossing_block;
+  brlib::BRLIB_READPOPULATION(crossing_block);
+  confirm_read(population_file);
+  const char* refusal = nullptr;
+  if (crossing_block.PopType < 1 || crossing_block.PopType > 3)
+    refusal = "--Population type in the POP file out of range!";
+  else if (crossing_block.PopSize <= 1)
+    refusal = "--Population size in the POP file too small!";
+  if (refusal) {
+    log_line(rt::list_line(refusal));
+    rt::pause(refusal);
+    brlib::BRLIB_CLOSEDOWN(kReleasePopulation, crossing_block);
+    return kErrorExit;
+  }
+  brlib::BRLIB_CLOSEDOWN(kReleasePopulation, crossing_block);
+
+  std::int32_t ErrorFlag = 0;
+  TALLIS_READZMP(ErrorFlag);
+  if (ErrorFlag == 1) {
+    close_down();
+    rt::pause("Errors detected in ZMP file. Check the error message file!");
+    return kErrorExit;
+  }
+  confirm_read(strategy_file);
+  rt::console_line();
+
+  try {
+    TALLIS_INITIALISERESULTS();
+  } catch (const ResourcesStop&) {
+    close_down();  // switched-off files go as at every other exit; the message then ends the run
+    throw;
+  }
+  TALLIS_WRITETITLES();
+
+  const bool parents_from_file = !random_parents();
+  if (parents_from_file) {
+    rt::Unit& parents =
+        rt::open(kParentsFileUnit, brlib::trim_name(common_settings().ParentsFile), rt::Status::Old);
+    parents.read_record();  // the header line
+  }
+  const std::int32_t models = brlib::ge_system().NumModels;
+  int simulated = 0;
+  for (int model = 1; model <= models; ++model) {
+    brlib::BRLIB_UPDATEGESYSTEM();
+    if (TALLIS_SIMULATION(model, kParentsFileUnit)) ++simulated;
+  }
+  if (parents_from_file) rt::close(kParentsFileUnit);
+  if (simulated == 0) {
+    const char* message = "--Every model was skipped: no simulation was run!";
+    log_line(rt::list_line(message));
+    rt::console_line(rt::list_line(message));
+    close_down();
+    return kErrorExit;
+  }
+  log_line(rt::list_line("Simulation completed successfully!"));
+
+  TALLIS_WRITEMEANS();
+
+  const float TimeEnd = rt::cpu_time();
+  const std::string end_date = rt::date_yyyymmdd();
+  const std::string end_time = rt::time_hhmmss();
+  const float span = TimeEnd - TimeBegin;
+  log_line("");
+  log_line(rt::list_line("Tallis ends at ", moment(end_date, end_time)));
+  log_line("");
+  log_line(rt::list_line("CPU_TIME taken: ", "TimeBegin=", TimeBegin, " TimeEnd=", TimeEnd));
+  log_line(rt::list_line(span / 3600.0f, "hours; ", span / 60.0f, "minutes; ", span, "seconds; "));
+
+  close_down();
+  return kCompleted;
+}
+
+}  // namespace tallis

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace tallis {
+
+// Runs one whole simulation from the settings file "Tallis.mio" in the working folder: start-up
+// and its checks, the model loop, the timing lines and the close-down. Returns the exit status:
+// 0 after a completed run, 1 after an error exit (its message shown on the console with a pause
+// until Enter, or the end of input).
+int TALLIS_MAIN();
+
+}  // namespace tallis
