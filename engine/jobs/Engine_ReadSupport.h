@@ -1,0 +1,54 @@
+#pragma once
+// The reading terms shared by the readers of the engine input file: every read of the input
+// unit is checked through ENGINE_CHECKREAD, and a read the run-time refuses (end of file, a
+// value of the wrong kind) is a failed read, not the end of the program.
+
+#include <utility>
+
+#include "Brlibm_NextInput.h"
+#include "Engine_Jobs.h"
+#include "runtime/ListRead.h"
+#include "runtime/Stop.h"
+#include "runtime/Units.h"
+
+namespace engine {
+
+inline rt::Unit& input_unit() { return rt::unit(kInputUnit); }
+
+// The comment skip point: blank and "!" lines are passed over.
+inline void skip_comments() { brlib::BRLIB_NEXTINPUT(kInputUnit); }
+
+// Runs one read: 0 when it succeeded, 1 when the run-time refused it.
+template <class Read>
+int read_status(Read&& read) {
+  try {
+    std::forward<Read>(read)();
+    return 0;
+  } catch (const rt::Fatal&) {
+    return 1;
+  }
+}
+
+// One read and its check; true when the job goes on.
+template <class Read>
+bool checked(JobStatus& status, int error_code, int item, Read&& read, int progress_code = -1) {
+  ENGINE_CHECKREAD(read_status(std::forward<Read>(read)), progress_code, error_code, status, item);
+  return status != JobStatus::Failed;
+}
+
+// One free-format read of the items into their places; true when the job goes on.
+template <class... Items>
+bool read_free(JobStatus& status, int error_code, int item, Items&&... items) {
+  return checked(status, error_code, item, [&] { rt::read_list(input_unit(), items...); });
+}
+
+// A check that is not a read: fails the job with the code and item; always false.
+inline bool fail_job(JobStatus& status, int error_code, int item) {
+  ENGINE_CHECKREAD(1, -1, error_code, status, item);
+  return false;
+}
+
+// Steps back one record, so that the next read starts again at the record just read.
+inline void step_back() { input_unit().step_back(); }
+
+}  // namespace engine
