@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Engine_Convert.h"
+#include "Engine_Jobs.h"
+#include "Engine_Log.h"
 #include "TempDir.h"
 
 namespace {
@@ -227,6 +229,29 @@ TEST(Convert, UnopenableFilesAndOneFileForBothNamesAreRefused) {
   status = 0;
   engine::ENGINE_CONVERTFILE("run.bdl", "no/such/folder/new.bdl", status, notes);
   EXPECT_NE(status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The converted file is a current engine input file: the job driver runs it to the end.
+TEST(Convert, ConvertedFileRunsThroughTheEngineJob) {
+  TempDir dir;
+  dir.write("old.bdl", dir.read(testsupport::fixture("convert/old.bdl")));
+  int status = -1;
+  engine::ConvertNotes notes;
+  engine::ENGINE_CONVERTFILE("old.bdl", "new.bdl", status, notes);
+  ASSERT_EQ(status, 0);
+
+  dir.write("run.wbl", "new.bdl\r\n");
+  engine::MemoryProgressSink sink;
+  engine::set_progress_sink(&sink);
+  engine::batch_selection() = {"run.wbl", engine::BatchKind::UserBatch};
+  engine::ENGINE_RUNJOBS();
+  engine::set_progress_sink(nullptr);
+  EXPECT_NE(sink.text().find("new.bdl...\tCompleted Successfully"), std::string::npos)
+      << sink.text();
 }
 
 }  // namespace
