@@ -43,6 +43,7 @@ bool read_qtl_row(brlib::Gene& gene, int g, int s, int e, JobStatus& status) {
   const int leading = e == 1 ? 4 : 3;
   int mapping = 0;
   if (!read_row(status, 149, g, leading - 2, mapping)) return false;
+  // Every further read of the row starts again at its beginning.
   step_back();
   switch (static_cast<Mapping>(mapping)) {
     case Mapping::Additive: {
@@ -67,10 +68,8 @@ bool read_qtl_row(brlib::Gene& gene, int g, int s, int e, JobStatus& status) {
       return true;
     }
     case Mapping::Epistatic:
-      step_back();
       return read_row(status, 125, g, leading - 1, gene.GeneNetwork(s, e));
     case Mapping::Plugin:
-      step_back();
       return read_row(status, 150, g, leading - 1, gene.GenePlugin(s, e));
   }
   return fail_job(status, 149, g);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Engine_JobData.h"
 #include "Engine_Jobs.h"
@@ -40,6 +43,7 @@ protected:
   void SetUp() override {
     rt::close_all();
     engine::set_progress_sink(&sink);
+    sink = engine::MemoryProgressSink{};
     engine::ENGINE_CLOSEDOWN(1);
   }
   void TearDown() override {
@@ -85,5 +89,47 @@ protected:
   testsupport::TempDir dir;
   engine::MemoryProgressSink sink;
 };
+
+}  // namespace enginetest
+
+namespace enginetest {
+
+// The lines of a text (LF ends) and back.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The text with line n (1-based) replaced by `replacement` (which may hold several lines, or
+// none when empty and `remove` is set).
+inline std::string with_line(const std::string& text, int n, const std::string& replacement, bool remove = false) {
+  std::vector<std::string> lines = lines_of(text);
+  std::string out;
+  for (int i = 1; i <= int(lines.size()); ++i) {
+    if (i == n) {
+      if (!remove) out += replacement + "\n";
+    } else {
+      out += lines[std::size_t(i - 1)] + "\n";
+    }
+  }
+  return out;
+}
+
+// The text with `inserted` (one or more lines) put before line n.
+inline std::string before_line(const std::string& text, int n, const std::string& inserted) {
+  return with_line(text, n, inserted + "\n" + lines_of(text)[std::size_t(n - 1)]);
+}
+
+inline std::string read_fixture(const std::string& name) {
+  std::ifstream in(testsupport::fixture(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 }  // namespace enginetest

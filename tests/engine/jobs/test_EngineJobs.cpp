@@ -11,14 +11,8 @@
 namespace {
 
 using engine::BatchKind;
-using testsupport::fixture;
 
-std::string read_fixture(const std::string& name) {
-  std::ifstream in(fixture(name), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-const std::string kSample = read_fixture("engine/sample.bdl");
+const std::string kSample = enginetest::read_fixture("engine/sample.bdl");
 
 // The log of one sample job from its "File:" line to its last line.
 const std::string kSampleJobLog =
