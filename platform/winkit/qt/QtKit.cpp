@@ -581,6 +581,7 @@ void QtKit::draw_picture(int handle, const Picture& picture) {
 
   auto lettering = [&](double height, double x, double y, const std::string& text, bool centre) {
     QFont font = p.font();
+    font.setBold(centre);
     font.setPixelSize(std::max(1, int(height * H)));
     p.setFont(font);
     p.setPen(QColor(30, 30, 60));
@@ -589,12 +590,7 @@ void QtKit::draw_picture(int handle, const Picture& picture) {
     if (centre) px -= QFontMetricsF(font).horizontalAdvance(t) / 2;
     p.drawText(QPointF(px, (1 - y) * H), t);
   };
-  if (!c.title.empty()) {
-    QFont bold = p.font();
-    bold.setBold(true);
-    p.setFont(bold);
-    lettering(c.title_height, 0.5, 0.95, c.title, true);
-  }
+  if (!c.title.empty()) lettering(c.title_height, 0.5, 0.95, c.title, true);
   for (const PictureText& t : picture.texts) lettering(t.height, t.x, t.y, t.text, false);
 }
 
