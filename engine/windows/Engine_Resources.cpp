@@ -29,13 +29,13 @@ std::vector<DialogSpec> dialogs() {
 
   out.push_back({kMainDialog, "Brindle Engine", 380, 256,
                  {field(kTitlePicture, FieldKind::Picture, "", 7, 7, 276, 224),
-                  field(1004, FieldKind::GroupBox, "Engine Job Type (*.BDL)", 290, 7, 83, 98),
-                  field(1068, FieldKind::DefaultPushButton, "Create &New", 297, 22, 69, 14, false),
-                  field(1003, FieldKind::DefaultPushButton, "&Load Existing", 297, 40, 69, 14,
+                  field(1004, FieldKind::GroupBox, "Engine Job Type (*.BDL)", 287, 7, 89, 98),
+                  field(1068, FieldKind::DefaultPushButton, "Create &New", 291, 22, 81, 14, false),
+                  field(1003, FieldKind::DefaultPushButton, "&Load Existing", 291, 40, 81, 14,
                         false),
-                  field(kConvertButton, FieldKind::PushButton, "&Convert old *.BDL", 297, 58, 69,
+                  field(kConvertButton, FieldKind::PushButton, "&Convert old *.BDL", 291, 58, 81,
                         14),
-                  field(kBatchButton, FieldKind::PushButton, "Run &Batch Job", 297, 76, 69, 14),
+                  field(kBatchButton, FieldKind::PushButton, "Run &Batch Job", 291, 76, 81, 14),
                   field(1063, FieldKind::PushButton, "<< &Back", 7, 236, 60, 14),
                   field(1064, FieldKind::PushButton, "&Forward >>", 71, 236, 60, 14),
                   field(kCancel, FieldKind::PushButton, "E&xit", 313, 236, 60, 14)}});
@@ -62,19 +62,19 @@ std::vector<DialogSpec> dialogs() {
                  {tabs, field(kOk, FieldKind::DefaultPushButton, "OK", 146, 150, 50, 14),
                   field(kCancel, FieldKind::PushButton, "Cancel", 203, 150, 50, 14)}});
 
-  FieldSpec old_list = field(kOldFileList, FieldKind::MultiLineEdit, "", 7, 18, 170, 96, false);
+  FieldSpec old_list = field(kOldFileList, FieldKind::MultiLineEdit, "", 7, 18, 160, 96, false);
   out.push_back({kOldFilesPage, "Old *.BDL files", 246, 122,
                  {field(1033, FieldKind::Label, "Add old *.BDL files:", 7, 7, 150, 9), old_list,
-                  field(kOldFilesBrowse, FieldKind::PushButton, "&Browse", 184, 18, 55, 14)}});
+                  field(kOldFilesBrowse, FieldKind::PushButton, "&Browse", 172, 18, 66, 14)}});
 
   // The proposed names are shown, not edited: the conversion takes the proposed list.
-  FieldSpec new_list = field(kNewNameList, FieldKind::MultiLineEdit, "", 7, 18, 170, 96);
+  FieldSpec new_list = field(kNewNameList, FieldKind::MultiLineEdit, "", 7, 18, 160, 96);
   new_list.read_only = true;
   out.push_back({kNewFilesPage, "New *.BDL files", 246, 122,
                  {field(1033, FieldKind::Label, "New *.BDL filesnames:", 7, 7, 150, 9), new_list,
-                  field(kChangeDirectory, FieldKind::PushButton, "&Change Directory", 184, 18, 55,
+                  field(kChangeDirectory, FieldKind::PushButton, "&Change Directory", 172, 18, 66,
                         14),
-                  field(1012, FieldKind::PushButton, "&Browse", 184, 36, 55, 14, false)}});
+                  field(1012, FieldKind::PushButton, "&Browse", 172, 36, 66, 14, false)}});
   return out;
 }
 

@@ -78,6 +78,17 @@ Units dialog_units() {
   return {fm.averageCharWidth() / 4.0, fm.height() / 8.0};
 }
 
+// Shrinks the font of a field until its caption fits the field's width, so that no caption is
+// cut where the system font is wider than the one the dialog was laid out for.
+void fit_caption(QWidget* w, const QString& caption, int width, int padding) {
+  if (caption.isEmpty()) return;
+  const QString shown = QString(caption).remove('&');
+  QFont font = w->font();
+  while (QFontMetrics(font).horizontalAdvance(shown) + padding > width && font.pointSizeF() > 6.5)
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  w->setFont(font);
+}
+
 QColor kit_colour(int number) {
   switch (number) {
     case 31: return QColor(40, 110, 200);
@@ -248,6 +259,14 @@ void QtKit::build(int id, int top, QWidget* widget) {
     }
     w->setObjectName(QString("field-%1").arg(fid));
     w->setGeometry(px(f->x, f->y, f->width, f->height));
+    switch (f->kind) {
+      case FieldKind::Label: fit_caption(w, caption, w->width(), 2); break;
+      case FieldKind::GroupBox: fit_caption(w, caption, w->width(), 14); break;
+      case FieldKind::RadioButton: fit_caption(w, caption, w->width(), 26); break;
+      case FieldKind::PushButton:
+      case FieldKind::DefaultPushButton: fit_caption(w, caption, w->width(), 14); break;
+      default: break;
+    }
     w->setEnabled(f->enabled);
     d.fields[fid] = w;
   }
