@@ -28,8 +28,7 @@ void ENGINE_READVERSION(JobStatus& status) {
     return;
   }
   skip_comments();
-  checked(status, 102, 0,
-          [&] { engine_job_data().GEOutputPrefix = rt::read_name(input_unit(), kPrefixLength); }, 11);
+  read_text(status, 102, 0, engine_job_data().GEOutputPrefix, kPrefixLength, 11);
 }
 
 void ENGINE_READGENERAL(JobStatus& status) {
@@ -66,11 +65,8 @@ void ENGINE_READENVIRONMENTS(JobStatus& status) {
     brlib::EnvironmentType& et = sys.ETs(e);
     ENGINE_LOG(5, e);
     skip_comments();
-    int number = 0;
-    if (!read_free(status, 109, e, number)) return;
-    if (sys.ETNamesDefined == 1 &&
-        !checked(status, 108, e, [&] { et.ETName = rt::read_name(input_unit(), brlib::kNameLength); }))
-      return;
+    if (!read_number_record(status, 109, e)) return;
+    if (!read_name_if(sys.ETNamesDefined, status, 108, e, et.ETName, brlib::kNameLength)) return;
     if (!read_free(status, 109, e, et.ETFreq)) return;
   }
 }
@@ -84,11 +80,8 @@ void ENGINE_READTRAITS(JobStatus& status) {
     trait.ErrorTable.make(1, sys.NumETs, 1, 3, 0.0f);
     ENGINE_LOG(5, t);
     skip_comments();
-    int number = 0;
-    if (!read_free(status, 110, t, number)) return;
-    if (sys.TraitNamesDefined == 1 &&
-        !checked(status, 110, t, [&] { trait.TraitName = rt::read_name(input_unit(), brlib::kNameLength); }))
-      return;
+    if (!read_number_record(status, 110, t)) return;
+    if (!read_name_if(sys.TraitNamesDefined, status, 110, t, trait.TraitName, brlib::kNameLength)) return;
     if (!read_free(status, 111, t, trait.WithinErrorType, trait.AmongErrorType, trait.MixtureErrorType))
       return;
     for (int e = 1; e <= sys.NumETs; ++e) {

@@ -87,9 +87,7 @@ void ENGINE_READGENES(JobStatus& status) {
     ENGINE_LOG(5, g);
     int number = 0;
     if (!read_free(status, 117, g, number)) return;
-    if (sys.GeneNamesDefined == 1 &&
-        !checked(status, 118, g, [&] { gene.GeneName = rt::read_name(input_unit(), brlib::kNameLength); }))
-      return;
+    if (!read_name_if(sys.GeneNamesDefined, status, 118, g, gene.GeneName, brlib::kNameLength)) return;
 
     // The gene line is read three times, each read from its start.
     int chromosome = 0;
@@ -104,7 +102,7 @@ void ENGINE_READGENES(JobStatus& status) {
     if (sys.AlleleNamesDefined == 1) {
       gene.AlleleNames.make(1, gene.NumAlleles, brlib::blanks(kAlleleNameWidth));
       for (std::string& name : gene.AlleleNames)
-        if (!checked(status, 121, g, [&] { name = rt::read_name(input_unit(), kAlleleNameWidth); })) return;
+        if (!read_text(status, 121, g, name, kAlleleNameWidth)) return;
     }
 
     if (gene.NumGeneTraits >= 1) {

@@ -113,11 +113,8 @@ void ENGINE_READNETWORKS(JobStatus& status) {
     net.NumCombinations = std::int32_t(combinations);
     net.NetValues.make(1, net.NumCombinations, 0.0f);
 
-    int number = 0;
-    if (!read_free(status, 133, n, number)) return;
-    if (sys.NetworkNamesDefined == 1 &&
-        !checked(status, 133, n, [&] { net.NetName = rt::read_name(input_unit(), brlib::kNameLength); }))
-      return;
+    if (!read_number_record(status, 133, n)) return;
+    if (!read_name_if(sys.NetworkNamesDefined, status, 133, n, net.NetName, brlib::kNameLength)) return;
     if (!read_free(status, 133, n, net.NetFitnessType)) return;
     if (net.NetFitnessType == 0 && !read_free(status, 134, n, net.NetValues)) return;
   }
@@ -137,11 +134,8 @@ void ENGINE_READPLUGINS(JobStatus& status) {
     derive_members(&brlib::Gene::GenePlugin, p,
                    {&plugin.NumPluginGenes, &plugin.PluginGenes, &plugin.NumPluginETs, &plugin.PluginETs,
                     &plugin.PluginTrait});
-    int number = 0;
-    if (!read_free(status, 113, p, number)) return;
-    if (sys.PluginNamesDefined == 1 &&
-        !checked(status, 113, p, [&] { plugin.PluginName = rt::read_name(input_unit(), brlib::kNameLength); }))
-      return;
+    if (!read_number_record(status, 113, p)) return;
+    if (!read_name_if(sys.PluginNamesDefined, status, 113, p, plugin.PluginName, brlib::kNameLength)) return;
     if (!read_free(status, 113, p, rt::text(plugin.PluginFile, brlib::kNameLength))) return;
     if (!read_free(status, 113, p, plugin.PluginType)) return;
     if (!read_free(status, 113, p, plugin.PluginActive)) return;

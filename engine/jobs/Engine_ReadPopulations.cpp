@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,8 +22,8 @@ constexpr int kFrequenciesType = 2;
 constexpr int kHighestDiagnosticLevel = 2;
 constexpr std::size_t kAlleleScanWidth = 10000;
 
-void initialise(int code, brlib::Population& population) {
-  brlib::BRLIB_INITIALISE(code, population);
+void initialise(brlib::RecordPart part, brlib::Population& population) {
+  brlib::BRLIB_INITIALISE(static_cast<int>(part), population);
 }
 
 // One gene line of a population defined by gene frequencies; returns false when the job failed.
@@ -127,13 +126,9 @@ void ENGINE_READPOPULATIONS(JobStatus& status) {
     brlib::Population& population = data.Populations(p);
     skip_comments();
     ENGINE_LOG(5, p);
-    int number = 0;
-    if (!read_free(status, 143, p, number)) return;
-    if (!checked(status, 143, p, [&] { data.PopulationPrefixes(p) = rt::read_name(input_unit(), kPrefixLength); }))
-      return;
-    if (sys.PopNamesDefined == 1 &&
-        !checked(status, 144, p, [&] { population.PopName = rt::read_name(input_unit(), brlib::kPopNameLength); }))
-      return;
+    if (!read_number_record(status, 143, p)) return;
+    if (!read_text(status, 143, p, data.PopulationPrefixes(p), kPrefixLength)) return;
+    if (!read_name_if(sys.PopNamesDefined, status, 144, p, population.PopName, brlib::kPopNameLength)) return;
     if (!read_free(status, 145, p, population.PopSize)) return;
     if (!read_free(status, 145, p, population.PopType)) return;
     if (population.PopType == kFrequenciesType && !read_free(status, 145, p, population.PopSeed)) return;
@@ -143,7 +138,7 @@ void ENGINE_READPOPULATIONS(JobStatus& status) {
       if (status == JobStatus::Failed) return;
       continue;
     }
-    initialise(static_cast<int>(brlib::RecordPart::GeneFrequencies), population);
+    initialise(brlib::RecordPart::GeneFrequencies, population);
     skip_comments();
     for (int g = 1; g <= sys.NumGenes; ++g) {
       bool same_for_all = false;
@@ -159,8 +154,8 @@ void ENGINE_READPOPULATIONS(JobStatus& status) {
 void ENGINE_READSPECIFIED(JobStatus& status, int p) {
   const brlib::GESystem& sys = brlib::ge_system();
   brlib::Population& population = engine_job_data().Populations(p);
-  initialise(static_cast<int>(brlib::RecordPart::Genotypes), population);
-  initialise(static_cast<int>(brlib::RecordPart::IndividualNames), population);
+  initialise(brlib::RecordPart::Genotypes, population);
+  initialise(brlib::RecordPart::IndividualNames, population);
 
   const int genes = std::max(sys.NumGenes, 0);
   std::vector<int> row(std::size_t(genes), 0);
@@ -168,11 +163,9 @@ void ENGINE_READSPECIFIED(JobStatus& status, int p) {
   rt::Unit& unit = input_unit();
   for (int i = 1; i <= population.PopSize; ++i) {
     skip_comments();
-    int number = 0;
-    if (!read_free(status, 147, i, number)) return;
+    if (!read_number_record(status, 147, i)) return;
     skip_comments();
-    if (!checked(status, 147, i, [&] { population.IndName(i) = rt::read_name(unit, brlib::kIndNameLength); }))
-      return;
+    if (!read_text(status, 147, i, population.IndName(i), brlib::kIndNameLength)) return;
     skip_comments();
     // The first allele line decides the form: a comma in it means free-format rows.
     bool comma_form = false;
@@ -184,6 +177,8 @@ void ENGINE_READSPECIFIED(JobStatus& status, int p) {
       return;
     for (int h = 1; h <= 2; ++h) {
       if (!comma_form && h == 2) skip_comments();
+      // A null value of the comma form leaves 0, which is no allele.
+      std::fill(row.begin(), row.end(), 0);
       const bool read = checked(status, 147, i, [&] {
         if (comma_form) {
           rt::read_list(unit, std::span<int>(row));

@@ -3,6 +3,7 @@
 // unit is checked through ENGINE_CHECKREAD, and a read the run-time refuses (end of file, a
 // value of the wrong kind) is a failed read, not the end of the program.
 
+#include <string>
 #include <utility>
 
 #include "Brlibm_NextInput.h"
@@ -40,6 +41,24 @@ bool checked(JobStatus& status, int error_code, int item, Read&& read, int progr
 template <class... Items>
 bool read_free(JobStatus& status, int error_code, int item, Items&&... items) {
   return checked(status, error_code, item, [&] { rt::read_list(input_unit(), items...); });
+}
+
+// A text read of one record, cut or blank-padded to width; true when the job goes on.
+inline bool read_text(JobStatus& status, int error_code, int item, std::string& field, int width,
+                      int progress_code = -1) {
+  return checked(status, error_code, item, [&] { field = rt::read_name(input_unit(), width); }, progress_code);
+}
+
+// A name record, present only when its names flag is set (exactly 1).
+inline bool read_name_if(int names_flag, JobStatus& status, int error_code, int item, std::string& field,
+                         int width) {
+  return names_flag != 1 || read_text(status, error_code, item, field, width);
+}
+
+// The number record that opens an element: one integer, read and not kept.
+inline bool read_number_record(JobStatus& status, int error_code, int item) {
+  int number = 0;
+  return read_free(status, error_code, item, number);
 }
 
 // A check that is not a read: fails the job with the code and item; always false.

@@ -93,6 +93,15 @@ TEST_F(ReadGeneralTest, SampleFileToTheEnd) {
   EXPECT_EQ(data().PopDiagnosticLevel, 0);
 }
 
+TEST_F(ReadGeneralTest, CarriageReturnLineEndsReadAlike) {
+  std::string crlf;
+  for (char c : kSample) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  ASSERT_EQ(read_all(crlf), JobStatus::GoOn) << log();
+  EXPECT_EQ(data().GEOutputPrefix, brlib::fit("demo", 30));
+  EXPECT_EQ(sys().ETs(1).ETName, brlib::fit("Dry", 30));
+  EXPECT_EQ(data().PopulationPrefixes(1), brlib::fit("base", 30));
+}
+
 struct FailCase {
   const char* what;
   std::string text;

@@ -117,6 +117,7 @@ TEST_F(ReadPopulationsTest, Failures) {
       {"comma only on the second row", {2, 2, 2}, ind + "121\n2,1,1\n", "", 147, 1},
       {"characters after the last allele", {2, 2, 2}, ind + "121 1\n", "", 147, 1},
       {"allele 0 in the comma form", {2, 2, 2}, ind + "1,0,1\n1,1,1\n", "", 147, 1},
+      {"null value in the comma form", {2, 2, 2}, ind + "1,1,1\n1,,1\n", "", 147, 1},
       {"negative allele in the comma form", {2, 2, 2}, ind + "1,1,1\n1,-2,1\n", "", 147, 1},
       {"allele above the gene's count", {2, 2, 2}, ind + "1,1,1\n1,3,1\n", "", 148, 2},
       {"allele beyond a byte", {2, 2, 2}, ind + "1,1,300\n1,1,1\n", "", 148, 3},
