@@ -1,8 +1,14 @@
 #include "Engine_Finalise.h"
 
+#include "Engine_Log.h"
+#include "SystemBuild.h"
+
 namespace engine {
 
-// Not built yet: the step logs nothing and changes nothing.
-void ENGINE_FINALISE() {}
+void ENGINE_FINALISE() {
+  ENGINE_LOG(0);
+  ENGINE_LOG(18);
+  finalise_ge_system();
+}
 
 }  // namespace engine

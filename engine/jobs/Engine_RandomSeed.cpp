@@ -1,8 +1,9 @@
 #include "Engine_RandomSeed.h"
 
+#include "SystemBuild.h"
+
 namespace engine {
 
-// Not built yet: the step logs nothing and changes nothing.
-void ENGINE_RANDOMSEED() {}
+void ENGINE_RANDOMSEED() { fix_random_seed(); }
 
 }  // namespace engine

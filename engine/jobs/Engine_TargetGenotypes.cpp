@@ -1,8 +1,14 @@
 #include "Engine_TargetGenotypes.h"
 
+#include "Engine_Log.h"
+#include "SystemBuild.h"
+
 namespace engine {
 
-// Not built yet: the step logs nothing and changes nothing.
-void ENGINE_TARGETGENOTYPES() {}
+void ENGINE_TARGETGENOTYPES() {
+  ENGINE_LOG(0);
+  ENGINE_LOG(19);
+  make_target_genotypes();
+}
 
 }  // namespace engine

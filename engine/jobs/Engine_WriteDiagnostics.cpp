@@ -1,8 +1,99 @@
 #include "Engine_WriteDiagnostics.h"
 
+#include <string>
+#include <vector>
+
+#include "Brlibm_CheckVersion.h"
+#include "Brlibm_Closedown.h"
+#include "Brlibm_Debug.h"
+#include "Brlibm_DefineTPEEntityValues.h"
+#include "Brlibm_ReadGESystem.h"
+#include "Brlibm_ReadPluginInput.h"
+#include "Brlibm_ReadPopulation.h"
+#include "Brlibm_UpdateGESystem.h"
+#include "Engine_JobData.h"
+#include "Engine_Log.h"
+#include "Engine_WriteGESystem.h"
+#include "FileTables.h"
+#include "GESystem.h"
+#include "Text.h"
+#include "runtime/Stop.h"
+#include "runtime/Units.h"
+
 namespace engine {
 
-// Not built yet: the step logs nothing and changes nothing.
-void ENGINE_WRITEDIAGNOSTICS() {}
+namespace {
+
+constexpr int kGESystemFileKind = 1;
+constexpr int kReportPopulation = int(brlib::DebugReport::PopulationReport);
+constexpr int kReportGESystem = int(brlib::DebugReport::GESystemReport);
+
+// Reads the G-E system file back as the library's reader does, but gives the plug-ins their
+// active flags before their input is read, so an inactive plug-in's input is never needed.
+void reread_ge_system(const std::string& path, const std::vector<std::int32_t>& active) {
+  const int unit = brlib::kGESystemUnit;
+  if (!rt::try_open(unit, path, rt::Status::Old)) rt::stop("G-E system input file does not exist!");
+  try {
+    brlib::BRLIB_CHECKVERSION(unit, kGESystemFileKind);
+    brlib::BRLIB_READGESYSTEM1(unit);
+    brlib::BRLIB_READGESYSTEM2(unit);
+    brlib::BRLIB_READGESYSTEM3(unit);
+    brlib::BRLIB_READGESYSTEM4(unit);
+    brlib::BRLIB_READGESYSTEM5();
+    brlib::BRLIB_READGESYSTEM6(unit);
+    brlib::BRLIB_READGESYSTEM7(unit);
+    brlib::BRLIB_READGESYSTEM8(unit);
+  } catch (...) {
+    rt::close(unit);
+    throw;
+  }
+  rt::close(unit, rt::Disposition::Keep);
+  brlib::GESystem& sys = brlib::ge_system();
+  for (int p = 1; p <= sys.NumPlugins && std::size_t(p) <= active.size(); ++p)
+    sys.Plugins(p).PluginActive = active[std::size_t(p - 1)];
+  brlib::BRLIB_DEFINETPEENTITYVALUES(1);
+  brlib::BRLIB_READPLUGININPUT();
+}
+
+// Each population of the job read back from its file and reported.
+void report_populations(EngineJobData& data) {
+  for (int i = 1; i <= data.NumPopulations; ++i) {
+    brlib::Population& population = data.Populations(i);
+    brlib::BRLIB_READPOPULATION(population, population_file_name(data.PopulationPrefixes(i)));
+    brlib::BRLIB_DEBUG(kReportPopulation, population);
+  }
+}
+
+}  // namespace
+
+void ENGINE_WRITEDIAGNOSTICS() {
+  ENGINE_LOG(0);
+  ENGINE_LOG(29);
+  EngineJobData& data = engine_job_data();
+  brlib::GESystem& sys = brlib::ge_system();
+  // The G-E system file does not carry the active flags: keep every plug-in's.
+  std::vector<std::int32_t> active;
+  for (int p = 1; p <= sys.NumPlugins; ++p) active.push_back(sys.Plugins(p).PluginActive);
+
+  brlib::BRLIB_CLOSEDOWN(int(brlib::RecordPart::GESystemRecord));
+  brlib::FileTables& tables = brlib::file_tables();
+  tables.OutputBaseName = brlib::fit(data.GEOutputPrefix, brlib::kFileNameLength);
+  tables.OutputExtensions(0) = brlib::fit(".dgn", brlib::kFileNameLength);
+
+  const int ge_level = data.GEDiagnosticLevel;
+  const int pop_level = data.PopDiagnosticLevel;
+  if (ge_level >= 1) {
+    reread_ge_system(ges_file_name(data.GEOutputPrefix), active);
+    brlib::BRLIB_DEBUG(kReportGESystem, nullptr, int(brlib::DebugAccess::Sequential));
+  }
+  if (ge_level == 2) {
+    for (int m = 1; m <= sys.NumModels; ++m) {
+      brlib::BRLIB_UPDATEGESYSTEM();
+      brlib::BRLIB_DEBUG(kReportGESystem);
+      if (pop_level == 2 || (pop_level == 1 && m == 1)) report_populations(data);
+    }
+  }
+  if (ge_level == 1 && pop_level >= 1) report_populations(data);
+}
 
 }  // namespace engine

@@ -22,8 +22,16 @@ const std::string kSampleJobLog =
     "\t\tReading Environment type details...  1"
     "\r\n\t\tReading Trait details...  1"
     "\r\n\t\tReading Gene details...  1  2"
+    "\r\n\t\tVerifying G-E system input parameters..."
+    "\r\n\t\tFinalising G-E system parameters..."
+    "\r\n\t\tCalculating Target Genotypes..."
+    "\r\n\t\tCalculating Alleles of interest..."
     "\r\n\t\tReading Population(s) details...  1"
+    "\r\n\t\tCreating populations...  1"
     "\r\n\t\tReading Diagnostic details..."
+    "\r\n\t\tWriting G-E system file (*.ges)..."
+    "\r\n\t\tWriting Population file(s) (*.pop)...  1"
+    "\r\n\t\tWriting Diagnostic file (*.dgn)..."
     "\r\n\t\tClosing down parameters..."
     "\r\n\t\tFinished!\r\n";
 

@@ -1,0 +1,46 @@
+// The complete engine example of examples/engine, run headless as a batch: its outputs are the
+// golden files beside it, compared byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "EngineJobTest.h"
+#include "EngineTestSystem.h"
+#include "Engine_Jobs.h"
+#include "numerics/Random.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExample = fs::path(BRINDLE_FIXTURES_DIR) / ".." / ".." / "examples" / "engine";
+
+// The files the example's job writes, each with its golden copy in expected/.
+const char* const kOutputs[] = {"example.ges", "example_base.pop", "example_drawn.pop", "example_lines.pop",
+                                "example.dgn"};
+
+class EngineExample : public enginetest::EngineJobTest {};
+
+TEST_F(EngineExample, TheBatchWritesTheGoldenFiles) {
+  for (const char* name : {"example.bdl", "example.wbl"}) fs::copy_file(kExample / name, name);
+  // The process stream that creates the populations starts from a fixed seed.
+  num::RNSET(20031127);
+  engine::BatchSelection& batch = engine::batch_selection();
+  batch.BatchFileName = brlib::fit("example.wbl", engine::kBatchFileNameLength);
+  batch.Kind = engine::BatchKind::UserBatch;
+  engine::ENGINE_RUNJOBS();
+  EXPECT_NE(log().find("example.bdl...\tCompleted Successfully"), std::string::npos) << log();
+
+  const bool update = std::getenv("BRINDLE_UPDATE_GOLDEN") != nullptr;
+  for (const char* name : kOutputs) {
+    const std::string produced = enginetest::read_all(name);
+    EXPECT_FALSE(produced.empty()) << name;
+    if (update) enginetest::write_all((kExample / "expected" / name).string(), produced);
+    EXPECT_EQ(produced, enginetest::read_all((kExample / "expected" / name).string())) << name;
+  }
+}
+
+}  // namespace
