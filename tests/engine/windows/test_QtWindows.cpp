@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "UiScript.h"
+#include "numerics/Random.h"
 #include "WindowTest.h"
 #include "winkit/qt/QtKit.h"
 
@@ -52,15 +55,59 @@ protected:
   testsupport::UiScript script;
 };
 
-TEST_F(QtWindows, MainWindowRunsABatchThroughTheBatchDialog) {
+// The text of the progress window once its jobs summary is there; the window is then saved as a
+// picture and a processing file, and closed with its close control.
+void finish_progress(QtWindows& t, winkit::QtKit& kit, testsupport::UiScript& script,
+                     std::string& log, const std::string& shot, const std::string& bpf) {
+  script.then("jobs summary " + shot, [&kit] {
+    QPlainTextEdit* editor = kit.editor(kit.last_child_window());
+    return editor && editor->toPlainText().contains("Jobs Summary");
+  }, [&kit, &log, shot, bpf] {
+    const int window = kit.last_child_window();
+    save_shot(kit.child_window(window), shot);
+    log = kit.editor(window)->toPlainText().toStdString();
+    EXPECT_TRUE(kit.save_editor(window, QString::fromStdString(bpf)));
+    kit.child_window(window)->close();
+  });
+  (void)t;
+}
+
+TEST_F(QtWindows, MainWindowRunsTheExampleBatchAndAListOfFilesThroughTheBatchDialog) {
+  const std::filesystem::path example =
+      std::filesystem::path(BRINDLE_FIXTURES_DIR) / ".." / ".." / "examples" / "engine";
+  for (const char* name : {"example.bdl", "example.wbl"})
+    dir.write(name, dir.read((example / name).string()));
   dir.write("sample.bdl", dir.read(testsupport::fixture("engine/sample.bdl")));
   dir.write("converted.bdl", dir.read(testsupport::fixture("convert/new.bdl")));
-  std::string log;
+  std::string example_log, list_log;
+
   script.then("main window", [&] { return main_ready(); }, [&] {
     save_shot(kit.root_window(), "engine-main-window.png");
     click(field(kMainDialog, kBatchButton));
   });
-  script.then("batch dialog", [&] { return showing(kBatchDialog); }, [&] {
+  // The example batch file, chosen with the batch-file Browse.
+  script.then("batch dialog", [&] { return showing(kBatchDialog); },
+              [&] { click(field(kBatchDialog, kBatchFileRadio)); });
+  script.then("batch-file mode", [&] { return field(kBatchDialog, kBatchFileBrowse)->isEnabled(); },
+              [&] {
+                EXPECT_FALSE(field(kBatchDialog, kInputFileList)->isEnabled());
+                click(field(kBatchDialog, kBatchFileBrowse));
+              });
+  script.then("batch file selector", [] { return modal<QFileDialog>() != nullptr; },
+              [] { testsupport::choose_files(modal<QFileDialog>(), "example.wbl"); });
+  script.then("batch file chosen", [&] {
+    return qobject_cast<QLineEdit*>(field(kBatchDialog, kBatchFileName))->text() == "example.wbl";
+  }, [&] {
+    save_shot(kit.root_window(), "engine-batch-dialog-example.png");
+    num::RNSET(20031127);  // the seed the example's golden populations were drawn with
+    click(field(kBatchDialog, kRunButton));
+  });
+  finish_progress(*this, kit, script, example_log, "engine-progress-window.png",
+                  (dir.path() / "example.bpf").string());
+  // A list of input files typed into the dialog.
+  script.then("main window again", [&] { return main_ready(); },
+              [&] { click(field(kMainDialog, kBatchButton)); });
+  script.then("batch dialog again", [&] { return showing(kBatchDialog); }, [&] {
     QWidget* list = field(kBatchDialog, kInputFileList);
     list->setFocus();
     QTest::keyClicks(list, "sample.bdl");
@@ -71,31 +118,30 @@ TEST_F(QtWindows, MainWindowRunsABatchThroughTheBatchDialog) {
     save_shot(kit.root_window(), "engine-batch-dialog.png");
     click(field(kBatchDialog, kRunButton));
   });
-  script.then("jobs summary", [&] {
-    QPlainTextEdit* editor = kit.editor(kit.last_child_window());
-    return editor && editor->toPlainText().contains("Jobs Summary");
-  }, [&] {
-    const int window = kit.last_child_window();
-    save_shot(kit.child_window(window), "engine-progress-window.png");
-    log = kit.editor(window)->toPlainText().toStdString();
-    EXPECT_TRUE(kit.save_editor(window, QString::fromStdString((dir.path() / "run.bpf").string())));
-    kit.child_window(window)->close();
-  });
-  script.then("main window again", [&] { return main_ready(); },
+  finish_progress(*this, kit, script, list_log, "engine-progress-window-list.png",
+                  (dir.path() / "list.bpf").string());
+  script.then("main window at the end", [&] { return main_ready(); },
               [&] { click(field(kMainDialog, kCancel)); });
   script.start();
   ENGINE_MAIN();
 
   EXPECT_TRUE(script.done());
   EXPECT_EQ(kit.root_window(), nullptr);
-  EXPECT_NE(log.find("Processing...\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("\t\tsample.bdl...\tCompleted Successfully\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("\t\tmissing.bdl...\tIncomplete - Bad Luck!\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("\t\tconverted.bdl...\tCompleted Successfully\n"), std::string::npos) << log;
-  const std::string saved = dir.read("run.bpf");
+  EXPECT_NE(example_log.find("\t\texample.bdl...\tCompleted Successfully\n"), std::string::npos)
+      << example_log;
+  for (const char* output : {"example.ges", "example_base.pop", "example_lines.pop"})
+    EXPECT_EQ(dir.read(output), dir.read((example / "expected" / output).string())) << output;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "example.wbl"));  // the user's batch stays
+
+  EXPECT_NE(list_log.find("\t\tsample.bdl...\tCompleted Successfully\n"), std::string::npos)
+      << list_log;
+  EXPECT_NE(list_log.find("\t\tmissing.bdl...\tIncomplete - Bad Luck!\n"), std::string::npos);
+  EXPECT_NE(list_log.find("\t\tconverted.bdl...\tCompleted Successfully\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp.wbl"));
+  const std::string saved = dir.read("list.bpf");
   EXPECT_EQ(saved.substr(0, 15), "Processing...\r\n");
   EXPECT_EQ(saved.find("\r\r"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp.wbl"));
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), std::count(saved.begin(), saved.end(), '\r'));
 }
 
 TEST_F(QtWindows, MainWindowConvertsAFileThroughTheConverterDialog) {
