@@ -49,6 +49,15 @@ TEST(Selection, ParsesOnePathOrAFolderWithNamesReversed) {
 
 class BatchDialog : public FakeWindowTest {};
 
+// The fields of one mode are enabled, those of the other disabled.
+void expect_mode_fields(const winkit::FakeKit& k, int mode) {
+  const bool batch_file = mode == kModeBatchFile;
+  EXPECT_EQ(k.field_enabled(kBatchDialog, kBatchFileName), batch_file);
+  EXPECT_EQ(k.field_enabled(kBatchDialog, kBatchFileBrowse), batch_file);
+  EXPECT_EQ(k.field_enabled(kBatchDialog, kInputFileList), !batch_file);
+  EXPECT_EQ(k.field_enabled(kBatchDialog, kInputFilesBrowse), !batch_file);
+}
+
 TEST_F(BatchDialog, TwoBrowsesKeepEachNamesOwnFolderAndRunBothJobs) {
   const std::string first = folder_with("first", {"a.bdl"});
   const std::string second = folder_with("second", {"b.bdl", "c.bdl"});
@@ -121,23 +130,14 @@ TEST_F(BatchDialog, EmptyListWritesAnEmptyBatchThatRunsNoJob) {
 
 TEST_F(BatchDialog, RadioButtonsSwitchTheFieldsAndKeepTheirContents) {
   kit.push_action([](winkit::FakeKit& k) {
-    EXPECT_FALSE(k.field_enabled(kBatchDialog, kBatchFileName));
-    EXPECT_TRUE(k.field_enabled(kBatchDialog, kInputFileList));
+    expect_mode_fields(k, kModeInputFiles);
     k.type(kInputFileList, "kept.bdl\r\n");
   });
   kit.push_field_changed(kBatchFileRadio);
-  kit.push_action([](winkit::FakeKit& k) {
-    EXPECT_TRUE(k.field_enabled(kBatchDialog, kBatchFileName));
-    EXPECT_TRUE(k.field_enabled(kBatchDialog, kBatchFileBrowse));
-    EXPECT_FALSE(k.field_enabled(kBatchDialog, kInputFileList));
-    EXPECT_FALSE(k.field_enabled(kBatchDialog, kInputFilesBrowse));
-  });
+  kit.push_action([](winkit::FakeKit& k) { expect_mode_fields(k, kModeBatchFile); });
   kit.push_field_changed(kInputFilesRadio);
   kit.push_action([](winkit::FakeKit& k) {
-    EXPECT_FALSE(k.field_enabled(kBatchDialog, kBatchFileName));
-    EXPECT_FALSE(k.field_enabled(kBatchDialog, kBatchFileBrowse));
-    EXPECT_TRUE(k.field_enabled(kBatchDialog, kInputFileList));
-    EXPECT_TRUE(k.field_enabled(kBatchDialog, kInputFilesBrowse));
+    expect_mode_fields(k, kModeInputFiles);
     EXPECT_EQ(k.text_of(kBatchDialog, kInputFileList), "kept.bdl\r\n");
   });
   kit.push_field_changed(1004);  // any other field: nothing
