@@ -1,24 +1,23 @@
-// A whole engine job on a large generated input: 10 chromosomes of 512 genes, 2 traits, 3
-// environment types and a population of 1,000 created from allele frequencies, read, built and
-// written as the job driver runs it. Prints the cost per gene of every step and, as the floor,
+// A whole engine job on the large generated input (10 chromosomes of 512 genes, 2 traits, 3
+// environment types, a population of 1,000 specified individuals), read, built and written as
+// the job driver runs it. Prints the cost per gene of every step and, as the floor,
 // the library's own read of the job's outputs (the G-E system file and the population file);
 // the aim is a whole job within 3 times that read.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "Brlibm_Closedown.h"
 #include "Brlibm_ReadGESystem.h"
 #include "Brlibm_ReadPopulation.h"
+#include "EngineInputGenerator.h"
 #include "Engine_Jobs.h"
 #include "Population.h"
-#include "numerics/Random.h"
 #include "runtime/Units.h"
 
 namespace {
@@ -26,43 +25,14 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kChromosomes = 10;
-constexpr int kGenesPerChromosome = 512;
-constexpr int kGenes = kChromosomes * kGenesPerChromosome;
-constexpr int kETs = 3;
-constexpr int kTraits = 2;
-constexpr int kPopulation = 1000;
-
-// The engine input file of the job: genes alternate between the traits, each with explicit
-// values in every environment type; trait 1 gives heritabilities, so step 15 has work to do.
-std::string generated_input() {
-  std::ostringstream o;
-  o << "*** Version 2.2.04  - 27th June 2003 ***\nbench\n1\n0\n" << kGenes << "\n" << kETs << "\n" << kTraits
-    << "\n0 0 0 0 0 0 0\n";
-  for (int e = 1; e <= kETs; ++e) o << e << "\n" << (e == 1 ? 0.4 : 0.3) << "\n";
-  o << "1\n1 2 2\n";
-  for (int e = 1; e <= kETs; ++e) o << "0.5 1.0 0.0\n";
-  o << "2\n2 2 2\n";
-  for (int e = 1; e <= kETs; ++e) o << "4.0 1.0 0.0\n";
-  for (int g = 1; g <= kGenes; ++g) {
-    const bool first = (g - 1) % kGenesPerChromosome == 0;
-    o << g << "\n" << (g - 1) / kGenesPerChromosome + 1 << " " << (first ? "0.5" : "0.02") << " 2 1\n";
-    for (int e = 1; e <= kETs; ++e) {
-      if (e == 1) o << 1 + g % kTraits << " ";
-      o << e << " 1 0 " << (g % 7) * 0.25 << " " << (g % 5) * 0.5 << " " << (g % 3) * 1.25 << "\n";
-    }
-  }
-  o << "1\n1\n1\nbench\n" << kPopulation << "\n1\n";
-  for (int g = 1; g <= kGenes; ++g) o << g << " 1 2 1 1 0 " << 0.1 + 0.8 * (g % 9) / 8.0 << "\n";
-  o << "0 0\n";
-  return o.str();
-}
+const benchgen::LargeSystem kSystem;
+const double kGenes = double(kSystem.genes());
 
 struct Folder {
   Folder() : previous(fs::current_path()), path(fs::temp_directory_path() / "brindle-bench-engine-job") {
     fs::create_directories(path);
     fs::current_path(path);
-    std::ofstream("bench.bdl", std::ios::binary) << generated_input();
+    benchgen::write_engine_input(kSystem, "large.bdl");
   }
   ~Folder() {
     fs::current_path(previous);
@@ -76,12 +46,12 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 
 void BM_EngineJob(benchmark::State& state) {
   const Folder folder;
-  num::RNSET(12345);
   std::array<double, engine::kLastJobStep + 1> step_seconds{};
-  double job_seconds = 0.0, read_seconds = 0.0;
+  // The ratio takes the best run of each: the machine's other load only ever adds time.
+  double best_job = 1e300, best_read = 1e300;
   for (auto _ : state) {
     const auto job_start = Clock::now();
-    rt::open(engine::kInputUnit, "bench.bdl", rt::Status::Old);
+    rt::open(engine::kInputUnit, "large.bdl", rt::Status::Old);
     engine::JobStatus status = engine::JobStatus::GoOn;
     int job_count = 1;
     for (int step = 1; step <= engine::kLastJobStep && status == engine::JobStatus::GoOn; ++step) {
@@ -89,16 +59,16 @@ void BM_EngineJob(benchmark::State& state) {
       engine::run_job_step(step, job_count, status);
       step_seconds[std::size_t(step)] += seconds_since(start);
     }
-    job_seconds += seconds_since(job_start);
+    best_job = std::min(best_job, seconds_since(job_start));
     if (status != engine::JobStatus::GoOn) state.SkipWithError("the job failed");
 
     // The floor: the library's read of what the job wrote.
     state.PauseTiming();
     const auto read_start = Clock::now();
-    brlib::BRLIB_READGESYSTEM(std::string("bench.ges"));
+    brlib::BRLIB_READGESYSTEM(std::string("large.ges"));
     brlib::Population pop;
-    brlib::BRLIB_READPOPULATION(pop, std::string("bench.pop"));
-    read_seconds += seconds_since(read_start);
+    brlib::BRLIB_READPOPULATION(pop, std::string("large.pop"));
+    best_read = std::min(best_read, seconds_since(read_start));
     brlib::BRLIB_CLOSEDOWN(int(brlib::RecordPart::WholePopulation), pop);
     brlib::BRLIB_CLOSEDOWN(int(brlib::RecordPart::GESystemRecord));
     state.ResumeTiming();
@@ -111,10 +81,10 @@ void BM_EngineJob(benchmark::State& state) {
                          "18write_pop", "19write_dgn", "20closedown"};
   for (int step = 1; step <= engine::kLastJobStep; ++step)
     state.counters[std::string("ns_per_gene_") + names[step]] = per_gene_ns(step_seconds[std::size_t(step)]);
-  state.counters["job_ms"] = job_seconds / n * 1e3;
-  state.counters["library_read_ms"] = read_seconds / n * 1e3;
-  state.counters["ratio_to_read"] = job_seconds / read_seconds;
+  state.counters["best_job_ms"] = best_job * 1e3;
+  state.counters["best_library_read_ms"] = best_read * 1e3;
+  state.counters["ratio_to_read"] = best_job / best_read;
 }
-BENCHMARK(BM_EngineJob)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EngineJob)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

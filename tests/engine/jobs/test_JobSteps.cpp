@@ -81,6 +81,23 @@ TEST_F(JobSteps, HeritabilitiesBecomeErrorVariancesOfTheErrorPopulation) {
   EXPECT_TRUE(ends_with_failure(164)) << log();
 }
 
+// Four unlinked additive genes with values 0, 1, 2 at allele frequency 0.5 give a population
+// in Hardy-Weinberg proportions a genetic variance of 4 x 2pq = 2; heritability 0.5 then asks
+// for an error variance of 2.
+TEST_F(JobSteps, ErrorVarianceOfACreatedPopulationFollowsHardyWeinberg) {
+  std::string genes, lines;
+  for (int g = 1; g <= 4; ++g) {
+    genes += std::to_string(g) + "\n" + std::to_string(g) + " 0.5 2 1\n1 1 1 0 0 1 2\n";
+    lines += std::to_string(g) + " 1 2 1 1 0 0.5\n";
+  }
+  num::RNSET(4711);
+  const std::string text = head(4, 1, 1) + "1\n1.0\n1\n1 2 2\n0.5 0 0\n" + genes + "1\n1\n1\nbig\n4000\n1\n" +
+                           lines + "0 0\n";
+  ASSERT_EQ(run_steps(text, 15), JobStatus::GoOn) << log();
+  // The sampling error of a variance from 4000 individuals is about 2 x sqrt(2 / 4000) = 0.045.
+  EXPECT_NEAR(trait1().ErrorTable(1, 1), 2.0f, 0.2f);
+}
+
 // With random gene effects every model has its own genetic variance; the error variance is the
 // mean over the models of Vg (1 - h) / h, with the models a later reading of the file draws.
 TEST_F(JobSteps, ErrorVariancesAverageTheModels) {
@@ -143,6 +160,15 @@ TEST_F(JobSteps, TwoPopulationsOfOneFileFailTheJobBeforeAnythingIsWritten) {
       << log();
   EXPECT_FALSE(fs::exists("out.ges"));
   EXPECT_FALSE(fs::exists("same.pop"));
+
+  // A prefix of 27 characters names a file the population reader cannot be given.
+  engine::ENGINE_CLOSEDOWN(1);
+  std::string long_name = text;
+  long_name.replace(long_name.find("\n./same   \n"), 11, "\n" + std::string(27, 'p') + "\n");
+  EXPECT_EQ(run_steps(long_name, 18), JobStatus::Failed);
+  EXPECT_NE(log().find("Population 2: the file name '" + std::string(27, 'p') + ".pop' is longer than the 30"),
+            std::string::npos)
+      << log();
 }
 
 // An output file that cannot be created fails its job only; the batch goes on.
