@@ -40,6 +40,8 @@ void ENGINE_BATCHDIALOG() {
   kit.load_dialog(kBatchDialog);
   kit.show_dialog(winkit::kShowModeless);
   kit.enable_message(winkit::MessageKind::FieldChanged);
+  // The dialog opens with an empty list: names listed in an earlier opening are gone.
+  batch_dialog_state().Listed.clear();
   int mode = kModeInputFiles;
   // Each mode's own readiness, so that Run never runs what another mode chose.
   bool ready[3] = {false, false, false};
