@@ -95,6 +95,26 @@ TEST_F(BatchDialog, TwoBrowsesKeepEachNamesOwnFolderAndRunBothJobs) {
   EXPECT_EQ(*std::next(hide), "child Processing *.BDL files");
 }
 
+TEST_F(BatchDialog, ANewOpeningForgetsTheFoldersOfNamesListedBefore) {
+  const std::string first = folder_with("first", {"a.bdl"});
+  const std::string second = folder_with("second", {"x.bdl"});
+  kit.answer_file(first + "/a.bdl");
+  kit.push_button(kInputFilesBrowse);
+  kit.push_button(kCancel);
+  ENGINE_BATCHDIALOG();
+  // Typed again in a new opening, a.bdl is a name of the last selection's folder.
+  kit.answer_file(second + "/x.bdl");
+  kit.push_button(kInputFilesBrowse);
+  kit.push_action([](winkit::FakeKit& k) {
+    k.type(kInputFileList, k.text_of(kBatchDialog, kInputFileList) + "a.bdl\r\n");
+  });
+  kit.push_button(kRunButton);
+  kit.push_close();
+  ENGINE_BATCHDIALOG();
+  EXPECT_NE(log().find("x.bdl...\tCompleted Successfully"), std::string::npos) << log();
+  EXPECT_NE(log().find("a.bdl...\tIncomplete - Bad Luck!"), std::string::npos) << log();
+}
+
 TEST_F(BatchDialog, TempBatchLinesFromListedTypedAndAbsoluteNames) {
   kit.load_dialog(kBatchDialog);
   BatchDialogState& state = batch_dialog_state();
