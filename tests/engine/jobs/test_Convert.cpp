@@ -194,7 +194,9 @@ TEST(Convert, ValuesTooWideForTheirFieldsAreWrittenInFull) {
   while (start < d.text.size()) {
     const std::size_t end = d.text.find('\n', start);
     const std::string row = d.text.substr(start, end - start);
-    if (row.empty() || row[0] != '!') EXPECT_EQ(row.find('*'), std::string::npos) << row;
+    if (row.empty() || row[0] != '!') {
+      EXPECT_EQ(row.find('*'), std::string::npos) << row;
+    }
     start = end + 1;
   }
 }
