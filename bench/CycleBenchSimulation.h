@@ -46,6 +46,7 @@ constexpr int kRandomMated = 1000;
 // Plants that one cycle makes by meiosis, two gametes each: the crosses, the selfed lines and
 // the random mating that the record describes.
 constexpr int kMeiosisPlants = kCrosses * kCrossPlants + kLinesAfterCross * kLinePlants + kRandomMated;
+constexpr long kCycleGametes = 2L * kMeiosisPlants;
 
 inline void write_inputs(int genes, int variance_output) {
   siminputs::GESystemSpec sys;
@@ -159,11 +160,11 @@ private:
   int cycle_ = 0;
 };
 
-// CPU seconds of the uniform draws that the meiosis of one cycle needs: one per gene and gamete.
-inline double meiosis_draw_seconds(int genes) {
-  std::vector<float> u(std::size_t(2 * genes));
+// CPU seconds of the uniform draws that `gametes` gametes need, one per gene.
+inline double meiosis_draw_seconds(long gametes, int genes) {
+  std::vector<float> u(static_cast<std::size_t>(genes));
   const double t0 = benchmeasures::cpu_seconds();
-  for (int i = 0; i < kMeiosisPlants; ++i) num::RNUN(2 * genes, u.data());
+  for (long i = 0; i < gametes; ++i) num::RNUN(genes, u.data());
   benchmark::DoNotOptimize(u.data());
   return benchmeasures::cpu_seconds() - t0;
 }

@@ -31,7 +31,7 @@ void BM_BreedingCycle(benchmark::State& state) {
   long long peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    draw_seconds += cyclebench::meiosis_draw_seconds(genes);
+    draw_seconds += cyclebench::meiosis_draw_seconds(cyclebench::kCycleGametes, genes);
     benchmeasures::restart_peak();
     state.ResumeTiming();
     cycle += simulation.cycle();

@@ -7,7 +7,9 @@
 // each of the three mating designs (".13" every individual a parent, ".14" 200 parents mated
 // once, ".15" 200 parents after ten rounds of random mating); then the whole record with the
 // variance output on and its ratio to the breeding cycle before it. Aim: the variance output at
-// most doubles the time of a cycle (record / cycle within 1). Thread CPU times throughout.
+// most doubles the time of a cycle (record / cycle within 1). Also prints the gametes that the
+// variance record makes by meiosis and its ratio to their uniform draws, one per gene and
+// gamete, next to the cycle's. Thread CPU times throughout.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,16 @@
 namespace {
 
 using brlib::RecordPart;
+
+// Gametes of the variance record with a population of n: design II, per trait, 10 replicates of
+// 2 x 25 doubled haploids and 25 x 25 crosses; ".13" a half-sib and a full-sib family of 10 for
+// every individual; ".14" and ".15" the same for 200 parents drawn after 1 and 10 rounds of
+// random mating of 200.
+long variance_record_gametes(int n, int traits) {
+  const long design2 = long(traits) * 10 * (2 * 25 + 2 * 25 * 25);
+  const auto families = [](long parents) { return parents * 2 * 10 * 2; };
+  return design2 + families(n) + (2 * 200 + families(200)) + (10 * 2 * 200 + families(200));
+}
 
 struct RecordSeconds {
   double plain = 0, var_rows = 0, design2 = 0, mating[3] = {0, 0, 0}, whole = 0, cycle = 0;
@@ -75,7 +87,12 @@ void BM_VarianceRecord(benchmark::State& state) {
   simulation.record();
 
   RecordSeconds s;
+  const long gametes = variance_record_gametes(cyclebench::kRandomMated, cyclebench::kTraits);
+  double draw_seconds = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    draw_seconds += cyclebench::meiosis_draw_seconds(gametes, genes);
+    state.ResumeTiming();
     s.cycle += simulation.cycle().total();
     const int cycle = std::min(simulation.cycles(), settings.NumCycles);
     const brlib::Population& population = simulation.populations().RandomMated;
@@ -97,6 +114,9 @@ void BM_VarianceRecord(benchmark::State& state) {
   state.counters["ms_mating_15"] = s.mating[2] / n;
   state.counters["ms_record_variance"] = s.whole / n;
   state.counters["record_to_cycle"] = s.whole / s.cycle;
+  state.counters["record_gametes"] = double(gametes);
+  state.counters["cycle_gametes"] = double(cyclebench::kCycleGametes);
+  state.counters["record_to_draws"] = s.whole / draw_seconds;
   state.counters["variance_cycle_to_plain"] = (s.cycle + s.whole) / (s.cycle + s.plain);
 }
 BENCHMARK(BM_VarianceRecord)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
