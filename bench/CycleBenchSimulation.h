@@ -48,8 +48,14 @@ constexpr int kRandomMated = 1000;
 constexpr int kMeiosisPlants = kCrosses * kCrossPlants + kLinesAfterCross * kLinePlants + kRandomMated;
 constexpr long kCycleGametes = 2L * kMeiosisPlants;
 
-inline void write_inputs(int genes, int variance_output) {
+// The extent of a whole simulation: models, runs of the one strategy, cycles per run.
+struct Extent {
+  int models = 1, runs = 1, cycles = 100;
+};
+
+inline void write_inputs(int genes, int variance_output, const Extent& extent = {}) {
   siminputs::GESystemSpec sys;
+  sys.models = extent.models;
   sys.genes = genes;
   sys.chromosomes = kChromosomes;
   sys.recombination = std::min(0.5f, 1.5f * float(kChromosomes) / float(genes));  // about 1.5 M each
@@ -70,7 +76,7 @@ inline void write_inputs(int genes, int variance_output) {
   std::ostringstream zmp;
   zmp << "! no composites\n 0\n"
       << "! strategies runs cycles crosses update outputs x6 parents matings size\n"
-      << " 1 1 100 " << kCrosses << " 1 0 0 0 0 0 " << variance_output << " random 1 " << kRandomMated << "\n"
+      << " 1 " << extent.runs << " " << extent.cycles << " " << kCrosses << " 1 0 0 0 0 0 " << variance_output << " random 1 " << kRandomMated << "\n"
       << " 1 'Pedigree' 1\n"
       << " 1 0 CB clone pedigree 1 1 1 0\n 0\n 0\n"
       << " 2 0 Cross singlecross pedigree 10 5 2 1 2\n 1 1 TN 10\n 1 1 T 0.1\n"

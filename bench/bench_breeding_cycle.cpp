@@ -60,4 +60,44 @@ void BM_BreedingCycle(benchmark::State& state) {
 }
 BENCHMARK(BM_BreedingCycle)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A whole simulation (genes, models, runs, cycles) through TALLIS_SIMULATION, against the sum of
+// its parts: every run reads the crossing block and records cycle 0, then each cycle adds a
+// cycle and a record.
+void BM_Simulation(benchmark::State& state) {
+  const int genes = int(state.range(0));
+  const cyclebench::Extent extent{int(state.range(1)), int(state.range(2)), int(state.range(3))};
+  double seconds = 0;
+  for (auto _ : state) {
+    testsupport::TempDir folder;
+    std::ostream silent(nullptr);
+    rt::set_console(&silent);
+    cyclebench::write_inputs(genes, 0, extent);
+    siminputs::start_simulator();
+    seconds += [] {
+      const double t0 = benchmeasures::cpu_seconds();
+      siminputs::simulate_models();
+      return benchmeasures::cpu_seconds() - t0;
+    }();
+    siminputs::close_simulator();
+    tallis::release_cycle_storage();
+    rt::set_console(nullptr);
+  }
+  const double n = double(state.iterations());
+  const double run_cycles = double(extent.models) * extent.runs * extent.cycles;
+  state.counters["ms_simulation"] = seconds / n * 1e3;
+  state.counters["ms_per_run"] = seconds / (n * extent.models * extent.runs) * 1e3;
+  if (run_cycles > 0) state.counters["ms_per_run_cycle"] = seconds / (n * run_cycles) * 1e3;
+}
+BENCHMARK(BM_Simulation)
+    ->ArgNames({"genes", "models", "runs", "cycles"})
+    ->Args({500, 1, 1, 0})
+    ->Args({500, 1, 1, 1})
+    ->Args({500, 1, 1, 4})
+    ->Args({500, 1, 1, 8})
+    ->Args({500, 1, 4, 4})
+    ->Args({500, 4, 1, 4})
+    ->Args({1000, 1, 1, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
 }  // namespace

@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "SimulatorInputs.h"
 #include "SimulatorTestSupport.h"
 #include "numerics/Random.h"
+#include "runtime/Console.h"
 
 namespace {
 
@@ -107,12 +109,17 @@ double expected_top_mean(int n, int k) {
 
 class SelectionTheory : public ::testing::Test {
 protected:
-  // Runs the simulation of the files written into the folder from the run stream seed `seed`.
+  // Runs the simulation of the files written into the folder from the run stream seed `seed`,
+  // its progress lines kept off the console.
   void simulate(std::int32_t seed) {
+    std::ostringstream progress;
+    rt::set_console(&progress);
     siminputs::start_simulator();
     num::RNSET(seed);
-    ASSERT_EQ(siminputs::simulate_models(), kModels);
+    const int simulated = siminputs::simulate_models();
     siminputs::close_simulator();
+    rt::set_console(nullptr);
+    ASSERT_EQ(simulated, kModels) << dir.read("drift.err") << dir.read("select.err");
   }
   testsupport::SimulatorFolder dir;
 };
