@@ -107,11 +107,37 @@ double expected_top_mean(int n, int k) {
   return total / double(k);
 }
 
+// A strategy file up to its one strategy: no composites; kRuns runs, the crossing block replaced by
+// the selected lines, no optional output, random parents.
+std::string strategy_file_head(int cycles, int crosses, int matings, int mated_size) {
+  return "! no composites\n 0\n"
+         "! strategies runs cycles crosses update outputs x6 parents matings size\n 1 " +
+         std::to_string(kRuns) + " " + std::to_string(cycles) + " " + std::to_string(crosses) +
+         " 0 0 0 0 0 0 0 random " + std::to_string(matings) + " " + std::to_string(mated_size) + "\n";
+}
+
 class SelectionTheory : public ::testing::Test {
 protected:
-  // Runs the simulation of the files written into the folder from the run stream seed `seed`,
-  // its progress lines kept off the console.
-  void simulate(std::int32_t seed) {
+  // Writes name.ges (kModels models of `genes` genes, within-plot error variance `error`),
+  // name.pop (the crossing block), name.zmp and the settings file; returns the crossing block.
+  CrossingBlock write_inputs(const std::string& name, int size, int genes, float error, std::uint32_t seed,
+                             const std::string& strategies) const {
+    siminputs::GESystemSpec sys;
+    sys.models = kModels;
+    sys.genes = genes;
+    sys.within_error = error;
+    siminputs::write_ge_system(sys, name + ".ges");
+    CrossingBlock block(size, genes, seed);
+    siminputs::write_population(size, genes, [&](int i, int g, int h) { return block.allele(i, g, h); },
+                                name + ".pop");
+    dir.write(name + ".zmp", strategies);
+    siminputs::write_settings(name + ".ges", name + ".pop", name + ".zmp", name);
+    return block;
+  }
+
+  // Runs the simulation of the settings file from the run stream seed `seed`, its progress lines
+  // kept off the console.
+  void simulate(const std::string& name, std::int32_t seed) {
     std::ostringstream progress;
     rt::set_console(&progress);
     siminputs::start_simulator();
@@ -119,8 +145,9 @@ protected:
     const int simulated = siminputs::simulate_models();
     siminputs::close_simulator();
     rt::set_console(nullptr);
-    ASSERT_EQ(simulated, kModels) << dir.read("drift.err") << dir.read("select.err");
+    ASSERT_EQ(simulated, kModels) << dir.read(name + ".err");
   }
+
   testsupport::SimulatorFolder dir;
 };
 
@@ -129,24 +156,13 @@ protected:
 // diversity 2pq falls as (1 - 1/2Ne)^t from 0.5.
 TEST_F(SelectionTheory, RandomSelectionKeepsFrequenciesAndLosesHeterozygosityAsDrift) {
   constexpr int kSize = 20, kGenes = 100, kCycles = 10;
-  siminputs::GESystemSpec sys;
-  sys.models = kModels;
-  sys.genes = kGenes;
-  siminputs::write_ge_system(sys, "drift.ges");
-  const CrossingBlock block(kSize, kGenes, 11);
-  siminputs::write_population(kSize, kGenes, [&](int i, int g, int h) { return block.allele(i, g, h); },
-                              "drift.pop");
-  dir.write("drift.zmp",
-            "! no composites\n 0\n"
-            "! strategies runs cycles crosses update outputs x6 parents matings size\n"
-            " 1 " + std::to_string(kRuns) + " " + std::to_string(kCycles) + " " + std::to_string(2 * kSize) +
-            " 0 0 0 0 0 0 0 random 0 0\n"
-            "! random choice of " + std::to_string(kSize) + " single crosses of one plant\n"
-            " 1 'Random' 1\n"
-            " 1 0 CB clone pedigree 1 1 1 1\n 0\n 0\n"
-            " 1 0 Cross singlecross pedigree 1 1 1 1\n 1 1 RN " + std::to_string(kSize) + "\n 0\n");
-  siminputs::write_settings("drift.ges", "drift.pop", "drift.zmp", "drift");
-  simulate(20261214);
+  write_inputs("drift", kSize, kGenes, 1.0f, 11,
+               strategy_file_head(kCycles, 2 * kSize, 0, 0) +
+                   "! random choice of half the single crosses of one plant\n"
+                   " 1 'Random' 1\n"
+                   " 1 0 CB clone pedigree 1 1 1 1\n 0\n 0\n"
+                   " 1 0 Cross singlecross pedigree 1 1 1 1\n 1 1 RN " + std::to_string(kSize) + "\n 0\n");
+  simulate("drift", 20261214);
 
   // frequency(replicate, cycle) over genes, and the gene diversity of every replicate and cycle.
   std::vector<std::vector<double>> diversity(kCycles + 1, std::vector<double>(kReplicates, -1));
@@ -187,23 +203,13 @@ TEST_F(SelectionTheory, RandomSelectionKeepsFrequenciesAndLosesHeterozygosityAsD
 TEST_F(SelectionTheory, TruncationSelectionRespondsAsTheBreedersEquationSays) {
   constexpr int kSize = 100, kKept = 20, kGenes = 40;
   constexpr float kErrorVariance = 5.0f;  // h^2 about 0.5: 40 genes of 2pq a^2 = 0.125
-  siminputs::GESystemSpec sys;
-  sys.models = kModels;
-  sys.genes = kGenes;
-  sys.within_error = kErrorVariance;
-  siminputs::write_ge_system(sys, "select.ges");
-  const CrossingBlock block(kSize, kGenes, 23);
-  siminputs::write_population(kSize, kGenes, [&](int i, int g, int h) { return block.allele(i, g, h); },
-                              "select.pop");
-  dir.write("select.zmp",
-            "! no composites\n 0\n"
-            "! strategies runs cycles crosses update outputs x6 parents matings size\n"
-            " 1 " + std::to_string(kRuns) + " 1 1 0 0 0 0 0 0 0 random 1 400\n"
-            "! one clone per crossing-block individual, the best by phenotype kept\n"
-            " 1 'Truncation' 0\n"
-            " 1 0 CB clone pedigree 1 1 1 1\n 1 1 TN " + std::to_string(kKept) + "\n 0\n");
-  siminputs::write_settings("select.ges", "select.pop", "select.zmp", "select");
-  simulate(20261214);
+  const CrossingBlock block = write_inputs("select", kSize, kGenes, kErrorVariance, 23,
+                                           strategy_file_head(1, 1, 1, 400) +
+                                               "! one clone per crossing-block individual, the best kept\n"
+                                               " 1 'Truncation' 0\n"
+                                               " 1 0 CB clone pedigree 1 1 1 1\n 1 1 TN " +
+                                               std::to_string(kKept) + "\n 0\n");
+  simulate("select", 20261214);
 
   // The genetic variance of the crossing block as it stands, with divisor n.
   double sum = 0, sum_sq = 0;
