@@ -9,6 +9,9 @@
 #include "Brlibm_PhenotypeValues.h"
 #include "GESystem.h"
 #include "Tallis_CompositeValues.h"
+#include "Tallis_MASIndex1.h"
+#include "Tallis_MASIndex2.h"
+#include "Tallis_OptimumIndex.h"
 #include "runtime/Stop.h"
 
 namespace tallis {
@@ -63,20 +66,21 @@ ComponentValues component_values(const CompositeTrait& composite, int components
 
 // ---- The composite indices over a whole family (kinds 3 to 5) ------------------------------
 // Each receives the family's component values and writes the composite's genotypic value H and
-// phenotypic value I of every plant. The optimum index and the marker-assisted indices come
-// with their own routines; until then a strategy asking for them stops here.
+// phenotypic value I of every plant.
 
-void optimum_index(int k, int /*n*/, const ComponentValues& /*values*/, const Array1<float>& /*weights*/,
-                   Array1<float>& /*H*/, Array1<float>& /*I*/) {
-  rt::stop("--Composite trait " + std::to_string(kCompositeTraitIDBase + k) +
-           ": the optimum index (kind 3) is not available yet");
+void optimum_index(int /*k*/, int n, const ComponentValues& values, const Array1<float>& weights, Array1<float>& H,
+                   Array1<float>& I) {
+  TALLIS_OPTIMUMINDEX(n, int(values.g.extent(2)), values.g, values.z, weights, H, I);
 }
 
-void marker_assisted_index(int k, CompositeKind kind, int /*n*/, const Array2<std::int32_t>& /*markers*/,
-                           const ComponentValues& /*trait*/, float /*w1*/, float /*w2*/, Array1<float>& /*H*/,
-                           Array1<float>& /*I*/) {
-  rt::stop("--Composite trait " + std::to_string(kCompositeTraitIDBase + k) + ": the marker-assisted index (kind " +
-           std::to_string(int(kind)) + ") is not available yet");
+void marker_assisted_index(int /*k*/, CompositeKind kind, int n, const Array2<std::int32_t>& markers,
+                           const ComponentValues& trait, float w1, float w2, Array1<float>& H, Array1<float>& I) {
+  const int nm = int(markers.extent(2));
+  const std::span<const float> g(trait.g.data(), std::size_t(n)), z(trait.z.data(), std::size_t(n));
+  if (kind == CompositeKind::MarkerAssistedIndex1)
+    TALLIS_MASINDEX1(n, nm, markers, g, z, w1, w2, H, I);
+  else
+    TALLIS_MASINDEX2(n, nm, markers, g, z, w1, w2, H, I);
 }
 
 // --------------------------------------------------------------------------------------------

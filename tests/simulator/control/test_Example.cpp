@@ -50,25 +50,28 @@ std::string without_clock(const std::string& text) {
   return out;
 }
 
-// Runs the example in the current folder; returns the program's exit status.
-int run_example() {
-  for (const char* input : {"Tallis.mio", "example.ges", "crossing-block.pop", "strategies.zmp"})
-    fs::copy_file(kExample / input, input, fs::copy_options::overwrite_existing);
+constexpr const char* kInputs[] = {"Tallis.mio", "example.ges", "crossing-block.pop", "strategies.zmp"};
+
+// Runs an example in the current folder: its own settings and strategy file, the G-E system and
+// crossing block of examples/simulator. Returns the program's exit status.
+int run_example(const fs::path& example = kExample) {
+  for (const char* input : kInputs) {
+    const fs::path own = example / input;
+    fs::copy_file(fs::exists(own) ? own : kExample / input, input, fs::copy_options::overwrite_existing);
+  }
   const std::string command = std::string("\"") + TALLIS_PROGRAM + "\" < /dev/null > console.txt 2>&1";
   return WEXITSTATUS(std::system(command.c_str()));
 }
 
+// Every file of the folder that the run made.
 std::set<std::string> outputs(const fs::path& folder) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("example.") && name != "example.ges") names.insert(name);
-  }
-  names.insert("console.txt");
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  for (const char* input : kInputs) names.erase(input);
   return names;
 }
 
-// The 16-character fields of a result row, blanks stripped.
+// The fields of a result row (16 characters unless said), blanks stripped.
 std::vector<std::string> fields(const std::string& row, std::size_t width = 16) {
   std::vector<std::string> out;
   for (std::size_t k = 0; k + width <= row.size(); k += width) {
@@ -79,10 +82,13 @@ std::vector<std::string> fields(const std::string& row, std::size_t width = 16) 
   return out;
 }
 
-TEST(SimulatorExample, EveryOutputMatchesItsGoldenFileAndASecondRunRepeatsIt) {
+class SimulatorExample : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SimulatorExample, EveryOutputMatchesItsGoldenFileAndASecondRunRepeatsIt) {
   TempDir dir;
-  ASSERT_EQ(run_example(), 0) << dir.read("console.txt");
-  const fs::path golden = kExample / "golden";
+  const fs::path example = fs::path(BRINDLE_EXAMPLES_DIR) / GetParam();
+  ASSERT_EQ(run_example(example), 0) << dir.read("console.txt");
+  const fs::path golden = example / "golden";
   std::set<std::string> expected;
   for (const auto& entry : fs::directory_iterator(golden)) expected.insert(entry.path().filename().string());
   EXPECT_EQ(outputs(dir.path()), expected);
@@ -99,12 +105,19 @@ TEST(SimulatorExample, EveryOutputMatchesItsGoldenFileAndASecondRunRepeatsIt) {
     first[name] = produced;
   }
 
-  ASSERT_EQ(run_example(), 0);
+  ASSERT_EQ(run_example(example), 0);
   for (const auto& [name, text] : first) {
     if (name == "example.err") continue;
     EXPECT_EQ(dir.read(name), text) << name << " differs in the second run";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Examples, SimulatorExample, ::testing::Values("simulator", "simulator-all-outputs"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 class ExampleResults : public ::testing::Test {
 protected:

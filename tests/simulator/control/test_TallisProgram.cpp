@@ -169,7 +169,10 @@ TEST_F(TallisProgramTest, CompletedRunWithParentsFile) {
   EXPECT_EQ(r.status, 0);
   Lines console = kConfirmations;
   console.insert(console.end(), {" good.zmp file read successfully!", ""});
-  EXPECT_EQ(r.console, console);
+  // The start-up confirmations, then the progress of every cycle.
+  ASSERT_GT(r.console.size(), console.size());
+  EXPECT_EQ(Lines(r.console.begin(), r.console.begin() + std::ptrdiff_t(console.size())), console);
+  EXPECT_EQ(r.console[console.size()].substr(0, 27), " Model  1 of  2 Strategy  1");
 
   const Lines log = run_log();
   ASSERT_EQ(log.size(), 16u);
