@@ -76,7 +76,8 @@ inline void write_inputs(int genes, int variance_output, const Extent& extent = 
   std::ostringstream zmp;
   zmp << "! no composites\n 0\n"
       << "! strategies runs cycles crosses update outputs x6 parents matings size\n"
-      << " 1 " << extent.runs << " " << extent.cycles << " " << kCrosses << " 1 0 0 0 0 0 " << variance_output << " random 1 " << kRandomMated << "\n"
+      << " 1 " << extent.runs << " " << extent.cycles << " " << kCrosses << " 1 0 0 0 0 0 " << variance_output
+      << " random 1 " << kRandomMated << "\n"
       << " 1 'Pedigree' 1\n"
       << " 1 0 CB clone pedigree 1 1 1 0\n 0\n 0\n"
       << " 2 0 Cross singlecross pedigree 10 5 2 1 2\n 1 1 TN 10\n 1 1 T 0.1\n"

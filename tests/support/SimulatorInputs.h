@@ -71,7 +71,8 @@ private:
 
 inline void write_ge_system(const GESystemSpec& sys, const std::string& path) {
   File w(path);
-  w << kVersion << "\n\n! switches\n 0 0 0 0 0\n! models, seed\n " << sys.models << " 0\n! names\n 0 0 0 0 0 0 0\n! counts\n"
+  w << kVersion << "\n\n! switches\n 0 0 0 0 0\n! models, seed\n " << sys.models
+    << " 0\n! names\n 0 0 0 0 0 0 0\n! counts\n"
     << sys.genes << " " << sys.ets << " " << sys.traits << " 0 0\n";
   // Equal frequencies, the last taking what the written others leave so that they add up to 1.
   const float share = float(int(1e6f / float(sys.ets))) * 1e-6f;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -101,7 +102,8 @@ double expected_top_mean(int n, int k) {
     double in_top = 0;
     for (int below = n - k; below <= n - 1; ++below)
       in_top += std::exp(std::lgamma(n) - std::lgamma(below + 1) - std::lgamma(n - below) +
-                         below * std::log(std::max(cdf, 1e-300)) + (n - 1 - below) * std::log1p(-std::min(cdf, 1 - 1e-16)));
+                         below * std::log(std::max(cdf, 1e-300)) +
+                         (n - 1 - below) * std::log1p(-std::min(cdf, 1 - 1e-16)));
     total += x * density * double(n) * in_top * step;
   }
   return total / double(k);
