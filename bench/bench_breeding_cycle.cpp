@@ -8,7 +8,9 @@
 // a first cycle, untimed, grows the storage that runs keep from cycle to cycle. Also prints the
 // peak heap in use during a cycle and its record, against the genotypes of the crossing round.
 //
-// A run's time is (runs x models x strategies) x (cycles x cycle_ms + (cycles + 1) x record_ms).
+// A run's time is (models x strategies x runs) x (run start + record + cycles x (cycle + record)),
+// the run start being the crossing block's read and random mating; BM_Simulation checks that sum
+// on whole simulations.
 
 #include <benchmark/benchmark.h>
 
