@@ -1,7 +1,9 @@
 // Whole simulations held against population-genetic theory: one additive trait of unlinked
 // two-allele genes, every gene at frequency 0.5 in the crossing block, many replicate runs.
 // Replicates come from models (without random models every model is the same system, but each
-// draws its own first crosses) and runs; the tolerances come from the sample sizes.
+// draws its own first crosses) and runs; the tolerances come from the sample sizes. Every family
+// has one plant, so the pick of the selected lines from the never reseeded run-time generator
+// cannot make the results depend on the tests run before.
 
 #include <gtest/gtest.h>
 
