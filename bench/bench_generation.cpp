@@ -11,19 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <algorithm>
-#include <atomic>
-#include <ctime>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "AdditiveBenchSystem.h"
+#include "BenchMeasures.h"
 #include "Brlibm_Closedown.h"
 #include "Brlibm_Initialise.h"
 #include "Families.h"
@@ -37,43 +31,9 @@
 #include "numerics/Random.h"
 #include "runtime/Units.h"
 
-// --- heap accounting: bytes in use and their peak -------------------------------------------
-
-namespace {
-std::atomic<long long> g_in_use{0};
-std::atomic<long long> g_peak{0};
-
-void* counted_alloc(std::size_t n) {
-  void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  const long long now = g_in_use += (long long)malloc_usable_size(p);
-  long long peak = g_peak.load();
-  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-  }
-  return p;
-}
-void counted_free(void* p) {
-  if (!p) return;
-  g_in_use -= (long long)malloc_usable_size(p);
-  std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return counted_alloc(n); }
-void* operator new[](std::size_t n) { return counted_alloc(n); }
-void operator delete(void* p) noexcept { counted_free(p); }
-void operator delete[](void* p) noexcept { counted_free(p); }
-void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
-
 namespace {
 
-// Thread CPU time, so that other work on a shared machine does not enter the ratio.
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using benchmeasures::cpu_seconds;
 
 constexpr int kGenes = 5120;
 constexpr int kChromosomes = 10;
@@ -156,13 +116,12 @@ void BM_Generation(benchmark::State& state) {
   const auto generation = [&] {
     r.families = start.families;
     r.crosses = start.crosses;
-    const long long base = g_in_use.load();
-    g_peak = base;
+    const long long base = benchmeasures::restart_peak();
     const double t0 = cpu_seconds();
     tallis::TALLIS_PROPAGATIONANDSELECTION(r.crossing_block, kFamilies, r.table, r.families, r.crosses, r.pedigrees,
                                            r.round, kPlantsPerFamily);
     const double seconds = cpu_seconds() - t0;
-    peak_over = std::max(peak_over, g_peak.load() - base);
+    peak_over = std::max(peak_over, benchmeasures::peak() - base);
     return seconds;
   };
   // The first generation of a run also grows the storage kept for the next ones: untimed.
