@@ -35,15 +35,8 @@ void check_composite(int k, int first_value_column) {
 void weighted_composite(int k, ValueTable& table, int n) {
   const CompositeTrait& composite = composite_traits().CompositeTraits(k);
   const int column = brlib::ge_system().NumTraits + k;
-  const bool product = composite.CompositeKind == int(CompositeKind::WeightedProduct);
-  for (int i = 1; i <= n; ++i) {
-    double value = product ? 1.0 : 0.0;
-    for (int j = 1; j <= composite.NumTraitIDs; ++j) {
-      const double term = double(composite.Weights(j)) * double(table(i, composite.TraitIDs(j)));
-      value = product ? value * term : value + term;
-    }
-    table(i, column) = float(value);
-  }
+  for (int i = 1; i <= n; ++i)
+    table(i, column) = weighted_composite_value(composite, [&](int t) { return table(i, t); });
 }
 
 }  // namespace tallis

@@ -24,8 +24,23 @@ enum class CompositeKind : std::int32_t {
 // marker score without markers), or when a marker-assisted kind has fewer than two weights.
 void check_composite(int k, int first_value_column);
 
-// Column NumTraits + k of rows 1..n from each row's component values: kind 1 the sum of
-// Weights(j) x value(TraitIDs(j)), kind 2 the product from 1.0 of the same terms.
+// The value of a composite of kind 1 or 2 from one individual's component values, value(id)
+// giving the value of trait id (0 the marker score): kind 1 the sum of Weights(j) x
+// value(TraitIDs(j)), kind 2 the product from 1.0 of the same terms, formed in double and rounded
+// once. Any other kind (an index over a whole family) gives 0.
+template <class Value>
+float weighted_composite_value(const CompositeTrait& composite, Value&& value) {
+  const bool product = composite.CompositeKind == int(CompositeKind::WeightedProduct);
+  if (!product && composite.CompositeKind != int(CompositeKind::WeightedSum)) return 0.0f;
+  double result = product ? 1.0 : 0.0;
+  for (int j = 1; j <= composite.NumTraitIDs; ++j) {
+    const double term = double(composite.Weights(j)) * double(value(composite.TraitIDs(j)));
+    result = product ? result * term : result + term;
+  }
+  return float(result);
+}
+
+// Column NumTraits + k of rows 1..n from each row's component values (kinds 1 and 2).
 void weighted_composite(int k, ValueTable& table, int n);
 
 }  // namespace tallis

@@ -14,6 +14,7 @@
 #include "GESystem.h"
 #include "ResultFields.h"
 #include "StrategySet.h"
+#include "Tallis_CompositeValues.h"
 #include "TallisFiles.h"
 #include "VarianceComponents.h"
 #include "runtime/Format.h"
@@ -218,20 +219,8 @@ void write_population_output(RecordWork& w, const RecordIndex& r) {
     const CompositeTrait& comp = set.CompositeTraits(k);
     for (int i = 1; i <= n; ++i)
       for (int e = 1; e <= ets; ++e) {
-        auto x = [&](int j) {
-          const int id = comp.TraitIDs(j);
-          return id == 0 ? values.MarkerScore(i) : values.Values.PValue(i, id, e);
-        };
-        float value = 0.0f;
-        if (comp.CompositeKind == 1) {
-          double sum = 0.0;
-          for (int j = 1; j <= comp.NumTraitIDs; ++j) sum += double(comp.Weights(j) * x(j));
-          value = float(sum);
-        } else if (comp.CompositeKind == 2) {
-          value = 1.0f;
-          for (int j = 1; j <= comp.NumTraitIDs; ++j) value = value * comp.Weights(j) * x(j);
-        }
-        composite_p(i, k, e) = value;
+        composite_p(i, k, e) = weighted_composite_value(
+            comp, [&](int id) { return id == 0 ? values.MarkerScore(i) : values.Values.PValue(i, id, e); });
       }
   }
 

@@ -11,6 +11,7 @@
 #include "RecordOutputs.h"
 #include "ResultFields.h"
 #include "StrategySet.h"
+#include "Tallis_CompositeValues.h"
 #include "TallisFiles.h"
 #include "runtime/Format.h"
 
@@ -52,21 +53,10 @@ void make_composite_values(RecordWork& w) {
     const CompositeTrait& comp = set.CompositeTraits(k);
     for (int i = 1; i <= n; ++i) {
       for (int e = 1; e <= ges.NumETs; ++e) {
-        auto component = [&](int j) -> float {
-          const int id = comp.TraitIDs(j);
+        w.CompositeG(i, k, e) = weighted_composite_value(comp, [&](int id) -> float {
           if (id == 0) return markers ? p.MarkerScore(i) : 0.0f;
           return p.Stats.IndTraitValueET(i, id, e);
-        };
-        float value = 0.0f;
-        if (comp.CompositeKind == 1) {
-          double sum = 0.0;
-          for (int j = 1; j <= comp.NumTraitIDs; ++j) sum += double(comp.Weights(j) * component(j));
-          value = float(sum);
-        } else if (comp.CompositeKind == 2) {
-          value = 1.0f;
-          for (int j = 1; j <= comp.NumTraitIDs; ++j) value = value * comp.Weights(j) * component(j);
-        }
-        w.CompositeG(i, k, e) = value;
+        });
       }
       double tpe = 0.0;
       for (int e = 1; e <= ges.NumETs; ++e) tpe += double(ges.ETs(e).ETFreq) * w.CompositeG(i, k, e);

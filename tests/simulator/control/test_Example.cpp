@@ -18,6 +18,7 @@
 #include "Brlibm_Closedown.h"
 #include "Brlibm_ReadGESystem.h"
 #include "GESystem.h"
+#include "SimulatorTestSupport.h"
 #include "TempDir.h"
 
 namespace {
@@ -27,16 +28,6 @@ using testsupport::TempDir;
 
 const fs::path kExample = fs::path(BRINDLE_EXAMPLES_DIR) / "simulator";
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
-}
-
 // The run log's lines that hold the clock.
 bool clock_line(const std::string& line) {
   return line.starts_with(" Tallis starts at") || line.starts_with(" Tallis ends at") ||
@@ -45,7 +36,7 @@ bool clock_line(const std::string& line) {
 
 std::string without_clock(const std::string& text) {
   std::string out;
-  for (const std::string& line : lines_of(text))
+  for (const std::string& line : testsupport::crlf_lines(text))
     if (!clock_line(line)) out += line + "\n";
   return out;
 }
@@ -130,7 +121,7 @@ protected:
     brlib::BRLIB_CLOSEDOWN(9);
     delete dir_;
   }
-  static std::vector<std::string> rows(const std::string& name) { return lines_of(dir_->read(name)); }
+  static std::vector<std::string> rows(const std::string& name) { return testsupport::crlf_lines(dir_->read(name)); }
   static TempDir* dir_;
 };
 TempDir* ExampleResults::dir_ = nullptr;

@@ -13,6 +13,7 @@
 #include "StrategySet.h"
 #include "TallisFiles.h"
 #include "Tallis_WriteMeans.h"
+#include "SimulatorTestSupport.h"
 #include "TempDir.h"
 #include "runtime/Units.h"
 
@@ -27,16 +28,6 @@ std::vector<std::string> fields(const std::string& row) {
   for (std::size_t k = 0; k + 16 <= row.size(); k += 16) {
     std::string f = row.substr(k, 16);
     out.push_back(f.substr(f.find_first_not_of(' ') == std::string::npos ? 16 : f.find_first_not_of(' ')));
-  }
-  return out;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
   }
   return out;
 }
@@ -59,7 +50,7 @@ protected:
   }
   std::vector<std::string> written(ResultFile f) {
     rt::close(result_unit(f));
-    return lines(dir.read("out" + std::to_string(int(f))));
+    return testsupport::crlf_lines(dir.read("out" + std::to_string(int(f))));
   }
   TempDir dir;
 };
