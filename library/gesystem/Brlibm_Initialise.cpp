@@ -1,5 +1,8 @@
 #include "Brlibm_Initialise.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "Brlibm_Closedown.h"
 #include "GESystem.h"
 #include "runtime/Stop.h"
@@ -36,8 +39,15 @@ void BRLIB_INITIALISE(int code, Population& population, ScoreRecord* score) {
 
 void BRLIB_INITIALISE1(Population& population) {
   if (population.PopSize < 1) rt::stop("*** Error in Brlib_Initialise *** : Pop size = 0");
-  // Refilling a population (readers, crosses) starts from an empty record.
-  if (population.Genotype.made()) BRLIB_CLOSEDOWN(static_cast<int>(RecordPart::WholePopulation), population);
+  // Refilling a population (readers, crosses) starts from an empty record, but keeps the
+  // genotype and parent storage for the new tables.
+  if (population.Genotype.made()) {
+    GenotypeTable genotype = std::move(population.Genotype);
+    Array2<std::int32_t> parents = std::move(population.Parents);
+    BRLIB_CLOSEDOWN(static_cast<int>(RecordPart::WholePopulation), population);
+    population.Genotype = std::move(genotype);
+    population.Parents = std::move(parents);
+  }
   const int n = population.PopSize;
   population.Genotype.make(n, ge_system().NumGenes);
   population.Parents.make(1, n, 1, 2, 0);

@@ -59,6 +59,8 @@ void doubled_haploids(const Population& parents, Population& progeny) {
 
   const std::uint32_t* threshold = meiosis::thresholds(ge);
   const std::size_t n = std::size_t(num_genes);
+  // Every gene of both homologues is written below (unless the progeny is its own parent).
+  if (&parents != &progeny) progeny.Genotype.overwrite(progeny.PopSize);
   if (progeny.PopSize >= 1) num::begin_call();  // as the gene vectors' draws did
 
   for (int i = 1; i <= progeny.PopSize; ++i) {
@@ -80,6 +82,8 @@ void cross_two_parents(const Population& first, const Population& second, Popula
 
   const std::uint32_t* threshold = meiosis::thresholds(ge);
   const std::size_t n = std::size_t(num_genes);
+  // Every gene of both homologues is written below (unless the progeny is its own parent).
+  if (&first != &progeny && &second != &progeny) progeny.Genotype.overwrite(progeny.PopSize);
   if (progeny.PopSize >= 1) num::begin_call();  // as the gene vectors' draws did
 
   for (int i = 1; i <= progeny.PopSize; ++i) {

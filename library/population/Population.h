@@ -5,9 +5,12 @@
 // default-constructed Population is the default record: `population = Population{};` sets a
 // record back to it.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Bounded.h"
 #include "Text.h"
@@ -48,27 +51,95 @@ private:
 // homologue, 1-based. Stored (individual, homologue, gene) because meiosis and genotype values
 // walk the genes of one homologue: homologue(i, h) gives that contiguous run, and homologue 2
 // of an individual follows its homologue 1 directly.
+//
+// A table made again (a population refilled every generation) keeps its storage when it is
+// large enough, so its pages are touched once. The new table reads as all 0 as ever: the old
+// alleles are cleared at the first access, or never where a writer declares that it overwrites
+// every individual (overwrite).
 class GenotypeTable {
 public:
-  void make(int pop_size, int num_genes) { a_.make(1, pop_size, 1, 2, 1, num_genes, 0); }
-  void release() { a_.release(); }
-  bool made() const { return a_.made(); }
-  int pop_size() const { return int(a_.extent(1)); }
-  int num_genes() const { return int(a_.extent(3)); }
-  void fill(std::int8_t allele) { a_.fill(allele); }
+  GenotypeTable() = default;
+  GenotypeTable(const GenotypeTable&) = default;
+  GenotypeTable& operator=(const GenotypeTable&) = default;
+  GenotypeTable(GenotypeTable&& other) noexcept { *this = std::move(other); }
+  GenotypeTable& operator=(GenotypeTable&& other) noexcept {
+    if (this != &other) {
+      v_ = std::move(other.v_);
+      n_ind_ = other.n_ind_;
+      n_genes_ = other.n_genes_;
+      made_ = other.made_;
+      stale_ = other.stale_;
+      other.release();
+    }
+    return *this;
+  }
 
-  std::int8_t& operator()(int individual, int gene, int homologue) { return a_(individual, homologue, gene); }
-  std::int8_t operator()(int individual, int gene, int homologue) const { return a_(individual, homologue, gene); }
+  void make(int pop_size, int num_genes) {
+    n_ind_ = detail::extent(1, pop_size);
+    n_genes_ = detail::extent(1, num_genes);
+    const std::size_t need = used();
+    // Storage up to twice the need is kept; more would hold memory a shrunken population does not use.
+    if (v_.size() >= need && v_.size() / 2 <= need) {
+      stale_ = need > 0;
+    } else {
+      std::vector<std::int8_t>().swap(v_);
+      v_.assign(need, 0);
+      stale_ = false;
+    }
+    made_ = true;
+  }
+  void release() {
+    std::vector<std::int8_t>().swap(v_);
+    n_ind_ = n_genes_ = 0;
+    made_ = stale_ = false;
+  }
+  bool made() const { return made_; }
+  int pop_size() const { return int(n_ind_); }
+  int num_genes() const { return int(n_genes_); }
+  void fill(std::int8_t allele) {
+    std::fill_n(v_.data(), used(), allele);
+    stale_ = false;
+  }
+  // The caller writes every allele of individuals 1..count before it reads any: only the
+  // individuals after them still need clearing.
+  void overwrite(int count) {
+    if (!stale_) return;
+    const std::size_t keep = count < 1 ? 0 : std::min(std::size_t(count), n_ind_) * 2 * n_genes_;
+    std::fill(v_.data() + keep, v_.data() + used(), std::int8_t(0));
+    stale_ = false;
+  }
+
+  std::int8_t& operator()(int individual, int gene, int homologue) { return v_[index(individual, gene, homologue)]; }
+  std::int8_t operator()(int individual, int gene, int homologue) const {
+    return v_[index(individual, gene, homologue)];
+  }
 
   HomologueView<std::int8_t> homologue(int individual, int homologue) {
-    return {a_.run(individual, homologue), a_.extent(3)};
+    return {v_.data() + row(individual, homologue), n_genes_};
   }
   HomologueView<const std::int8_t> homologue(int individual, int homologue) const {
-    return {a_.run(individual, homologue), a_.extent(3)};
+    return {v_.data() + row(individual, homologue), n_genes_};
   }
 
 private:
-  Array3<std::int8_t> a_;
+  std::size_t used() const { return n_ind_ * 2 * n_genes_; }
+  // Offset of the run (individual, homologue); stale storage is cleared first, so no access
+  // sees an old allele.
+  std::size_t row(int individual, int homologue) const {
+    if (stale_) [[unlikely]] {
+      std::fill_n(v_.data(), used(), std::int8_t(0));
+      stale_ = false;
+    }
+    return (detail::offset(individual, 1, n_ind_) * 2 + detail::offset(homologue, 1, 2)) * n_genes_;
+  }
+  std::size_t index(int individual, int gene, int homologue) const {
+    return row(individual, homologue) + detail::offset(gene, 1, n_genes_);
+  }
+
+  mutable std::vector<std::int8_t> v_;  // cleared lazily from const accessors
+  std::size_t n_ind_ = 0, n_genes_ = 0;
+  bool made_ = false;
+  mutable bool stale_ = false;
 };
 
 // Creation settings and allele frequencies of one gene.

@@ -181,5 +181,65 @@ TEST_F(Meiosis, ChangedFrequenciesTakeEffectAtTheNextCross) {
   for (int g = 1; g <= 40; ++g) EXPECT_EQ(progeny.Genotype(1, g, 1), parents.Genotype(1, g, 1 + g % 2)) << g;
 }
 
+TEST_F(Meiosis, RefilledProgenyKeepsItsStorageAndReadsAsNew) {
+  GESystem& ge = ge_system();
+  ge.NumGenes = 50;
+  ge.Genes.make(1, 50);
+  for (int g = 1; g <= 50; ++g) ge.Genes(g).RecombFreq = 0.3f;
+  SystemRandom rnd{77};
+  const Population parents = random_parents(4, 50, rnd);
+  auto set_parents = [&](Population& p) {
+    for (int i = 1; i <= p.PopSize; ++i) {
+      p.Parents(i, 1) = 1 + i % 4;
+      p.Parents(i, 2) = 1 + (i + 1) % 4;
+    }
+  };
+  auto all = [](const Population& p) {
+    std::vector<std::int8_t> out;
+    for (int i = 1; i <= p.Genotype.pop_size(); ++i)
+      for (int h = 1; h <= 2; ++h)
+        for (int g = 1; g <= p.Genotype.num_genes(); ++g) out.push_back(p.Genotype(i, g, h));
+    return out;
+  };
+
+  Population progeny = made(20);
+  set_parents(progeny);
+  num::RNSET(11);
+  BRLIB_CROSS(parents, progeny, 1);
+  const std::int8_t* storage = progeny.Genotype.homologue(1, 1).data();
+
+  // Made again: the same storage, and every allele and parent reads 0 as in a new record.
+  BRLIB_INITIALISE(1, progeny);
+  const Population copy = progeny;
+  EXPECT_EQ(all(copy), std::vector<std::int8_t>(20 * 2 * 50, 0));
+  EXPECT_EQ(copy.Parents(20, 2), 0);
+  set_parents(progeny);
+  num::RNSET(12);
+  BRLIB_CROSS(parents, progeny, 1);
+  EXPECT_EQ(progeny.Genotype.homologue(1, 1).data(), storage);
+  Population fresh = made(20);
+  set_parents(fresh);
+  num::RNSET(12);
+  BRLIB_CROSS(parents, fresh, 1);
+  EXPECT_EQ(all(progeny), all(fresh));
+
+  // A cross of fewer progeny than the table holds leaves the others at 0.
+  BRLIB_INITIALISE(1, progeny);
+  progeny.PopSize = 15;
+  set_parents(progeny);
+  num::RNSET(12);
+  BRLIB_CROSS(parents, progeny, 2);
+  EXPECT_EQ(progeny.Genotype.homologue(1, 1).data(), storage);
+  for (int i = 16; i <= 20; ++i)
+    for (int g = 1; g <= 50; ++g) ASSERT_EQ(progeny.Genotype(i, g, 1) | progeny.Genotype(i, g, 2), 0) << i;
+
+  // Far fewer individuals give the memory back; more take new storage; both read 0.
+  for (int size : {4, 60}) {
+    progeny.PopSize = size;
+    BRLIB_INITIALISE(1, progeny);
+    EXPECT_EQ(all(progeny), std::vector<std::int8_t>(std::size_t(size) * 2 * 50, 0)) << size;
+  }
+}
+
 }  // namespace
 }  // namespace brlib
