@@ -34,6 +34,18 @@ std::vector<AdditiveTerm>& additive_terms() {
   static std::vector<AdditiveTerm> v;
   return v;
 }
+std::vector<float>& additive_table() {
+  static std::vector<float> v;
+  return v;
+}
+std::vector<std::uint16_t>& index_scratch() {
+  static std::vector<std::uint16_t> v;
+  return v;
+}
+std::vector<float>& sum_scratch() {
+  static std::vector<float> v;
+  return v;
+}
 std::vector<int>& class_scratch() {
   static std::vector<int> v;
   return v;
@@ -50,6 +62,118 @@ std::vector<std::uint8_t>& network_applies() {
 [[noreturn]] void bad_slot(int individual, int slot) {
   fail(kRoutine, "environment type out of range: individual " + std::to_string(individual) +
                      ", slot " + std::to_string(slot));
+}
+
+
+// Individuals evaluated together, each slot's sums in independent chains; the sums of each
+// individual and slot are still taken gene by gene in order, so they round exactly as one at a
+// time.
+constexpr int kGroup = 8;
+// Genes per pass over a group: each homologue is read in long runs, and the group's class
+// indices (16 bits) stay in the second-level cache.
+constexpr int kGeneChunk = 4096;
+
+// The trait's two-allele genes in one table per environment type: the three class values of
+// gene e at 3e..3e+2, the types per_type apart.
+struct AdditiveTable {
+  const float* values;
+  std::size_t per_type;  // 3 x genes
+};
+
+// Where the trait's genes lie in a homologue: often one run of consecutive genes.
+struct GeneRun {
+  bool contiguous;
+  std::size_t first;
+};
+
+GeneRun gene_run(const std::vector<AdditiveTerm>& terms) {
+  const int first = terms.empty() ? 0 : terms.front().gene;
+  for (std::size_t e = 0; e < terms.size(); ++e)
+    if (terms[e].gene != first + int(e)) return {false, 0};
+  return {true, std::size_t(first)};
+}
+
+AdditiveTable build_additive_table(const std::vector<AdditiveTerm>& terms, int num_ets) {
+  auto& table = additive_table();
+  const std::size_t per_type = 3 * terms.size();
+  table.resize(per_type * std::size_t(num_ets));
+  for (int et = 0; et < num_ets; ++et) {
+    float* out = table.data() + std::size_t(et) * per_type;
+    for (const AdditiveTerm& term : terms) {
+      const float* in = term.table + std::size_t(et) * std::size_t(term.stride);
+      *out++ = in[0];
+      *out++ = in[1];
+      *out++ = in[2];
+    }
+  }
+  return {table.data(), per_type};
+}
+
+// Individuals first..first+kGroup-1 through the table, when all their alleles are 1 or 2 and
+// all their slots name an environment type; false (nothing written) otherwise.
+bool additive_group(const Population& population, PopulationValues& values, int column, int first,
+                    const std::vector<AdditiveTerm>& terms, const GeneRun& genes,
+                    const AdditiveTable& table, int num_slots, int num_ets) {
+  auto& sums = sum_scratch();
+  sums.resize(std::size_t(num_slots) * kGroup);
+  for (int b = 0; b < kGroup; ++b) {
+    const std::int32_t* slot_et = values.EnvSlotET.row(first + b);
+    const float* gvalue = values.GValue.run(first + b, column);
+    for (int s = 0; s < num_slots; ++s) {
+      if (unsigned(slot_et[s] - 1) >= unsigned(num_ets)) return false;
+      sums[std::size_t(s) * kGroup + std::size_t(b)] = gvalue[s];
+    }
+  }
+  const std::size_t num_genes = terms.size();
+  // Class indices within a chunk, individual-major: index[b * kGeneChunk + e] = 3e + class - 1.
+  auto& index = index_scratch();
+  index.resize(std::size_t(kGeneChunk) * kGroup);
+  const std::int8_t* h[kGroup];
+  for (int b = 0; b < kGroup; ++b) h[b] = population.Genotype.homologue(first + b, 1).data();
+  const std::size_t second = std::size_t(population.Genotype.num_genes());
+
+  for (std::size_t start = 0; start < num_genes; start += kGeneChunk) {
+    const std::size_t m = std::min<std::size_t>(kGeneChunk, num_genes - start);
+    // Alleles 1 and 2 as 0 and 1; any other allele leaves a bit above the lowest.
+    std::uint8_t bad = 0;
+    for (int b = 0; b < kGroup; ++b) {
+      std::uint16_t* ix = index.data() + std::size_t(b) * kGeneChunk;
+      if (genes.contiguous) {
+        const std::int8_t* h1 = h[b] + genes.first + start;
+        const std::int8_t* h2 = h1 + second;
+        for (std::size_t e = 0; e < m; ++e) {
+          const std::uint8_t a1 = std::uint8_t(h1[e] - 1), a2 = std::uint8_t(h2[e] - 1);
+          bad |= std::uint8_t(a1 | a2);
+          ix[e] = std::uint16_t(3 * e + a1 + a2);
+        }
+      } else {
+        for (std::size_t e = 0; e < m; ++e) {
+          const std::size_t gene = std::size_t(terms[start + e].gene);
+          const std::uint8_t a1 = std::uint8_t(h[b][gene] - 1), a2 = std::uint8_t(h[b][second + gene] - 1);
+          bad |= std::uint8_t(a1 | a2);
+          ix[e] = std::uint16_t(3 * e + a1 + a2);
+        }
+      }
+    }
+    if ((bad & ~1u) != 0) return false;
+    for (int s = 0; s < num_slots; ++s) {
+      float sum[kGroup];
+      const float* chunk[kGroup];
+      for (int b = 0; b < kGroup; ++b) {
+        sum[b] = sums[std::size_t(s) * kGroup + std::size_t(b)];
+        chunk[b] = table.values + std::size_t(values.EnvSlotET.row(first + b)[s] - 1) * table.per_type + 3 * start;
+      }
+      const std::uint16_t* ix = index.data();
+      for (std::size_t e = 0; e < m; ++e)
+        for (int b = 0; b < kGroup; ++b) sum[b] += chunk[b][ix[std::size_t(b) * kGeneChunk + e]];
+      for (int b = 0; b < kGroup; ++b) sums[std::size_t(s) * kGroup + std::size_t(b)] = sum[b];
+    }
+  }
+  for (int b = 0; b < kGroup; ++b) {
+    float* gvalue = values.GValue.run(first + b, column);
+    for (int s = 0; s < num_slots; ++s) gvalue[s] = sums[std::size_t(s) * kGroup + std::size_t(b)];
+  }
+  return true;
 }
 
 }  // namespace
@@ -104,7 +228,20 @@ void BRLIB_GENOTYPEVALUES1(const Population& population, PopulationValues& value
   auto& cls = class_scratch();
   cls.resize(std::size_t(num_genes));
 
-  for (int i = 1; i <= pop_size; ++i) {
+  // Two-allele genes go through one table per environment type, a group of individuals at a
+  // time; a group with an allele or a slot out of range, and the last individuals, go one by
+  // one below, which also reports the fault where it lies.
+  bool two_alleles = true;
+  for (const AdditiveTerm& term : terms) two_alleles = two_alleles && term.alleles == 2;
+  int first = 1;
+  if (two_alleles) {
+    const AdditiveTable table = build_additive_table(terms, num_ets);
+    const GeneRun genes = gene_run(terms);
+    for (; first + kGroup - 1 <= pop_size; first += kGroup)
+      if (!additive_group(population, values, column, first, terms, genes, table, num_slots, num_ets)) break;
+  }
+
+  for (int i = first; i <= pop_size; ++i) {
     const std::int8_t* h1 = population.Genotype.homologue(i, 1).data();
     const std::int8_t* h2 = population.Genotype.homologue(i, 2).data();
     // Classes (0-based) of this individual, shared by all its slots.

@@ -47,6 +47,40 @@ private:
   std::size_t n_;
 };
 
+// The alleles of a genotype table in one block. A large block asks the system for huge pages,
+// so that a table of a gigabyte costs hundreds of page faults instead of hundreds of thousands.
+class AlleleBuffer {
+public:
+  AlleleBuffer() = default;
+  explicit AlleleBuffer(std::size_t size);  // all 0
+  AlleleBuffer(const AlleleBuffer& other);
+  AlleleBuffer& operator=(const AlleleBuffer& other) {
+    if (this != &other) {
+      AlleleBuffer copy(other);
+      swap(copy);
+    }
+    return *this;
+  }
+  AlleleBuffer(AlleleBuffer&& other) noexcept { swap(other); }
+  AlleleBuffer& operator=(AlleleBuffer&& other) noexcept {
+    AlleleBuffer taken(std::move(other));
+    swap(taken);
+    return *this;
+  }
+  ~AlleleBuffer();
+  void swap(AlleleBuffer& other) noexcept {
+    std::swap(p_, other.p_);
+    std::swap(size_, other.size_);
+  }
+  std::int8_t* data() const { return p_; }
+  std::size_t size() const { return size_; }
+
+private:
+  void allocate(std::size_t size);
+  std::int8_t* p_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // Genotype(individual, gene, homologue): the allele of each individual at each gene on each
 // homologue, 1-based. Stored (individual, homologue, gene) because meiosis and genotype values
 // walk the genes of one homologue: homologue(i, h) gives that contiguous run, and homologue 2
@@ -82,14 +116,14 @@ public:
     if (v_.size() >= need && v_.size() / 2 <= need) {
       stale_ = need > 0;
     } else {
-      std::vector<std::int8_t>().swap(v_);
-      v_.assign(need, 0);
+      v_ = AlleleBuffer();  // the old block goes before the new one comes
+      v_ = AlleleBuffer(need);
       stale_ = false;
     }
     made_ = true;
   }
   void release() {
-    std::vector<std::int8_t>().swap(v_);
+    v_ = AlleleBuffer();
     n_ind_ = n_genes_ = 0;
     made_ = stale_ = false;
   }
@@ -109,9 +143,9 @@ public:
     stale_ = false;
   }
 
-  std::int8_t& operator()(int individual, int gene, int homologue) { return v_[index(individual, gene, homologue)]; }
+  std::int8_t& operator()(int individual, int gene, int homologue) { return v_.data()[index(individual, gene, homologue)]; }
   std::int8_t operator()(int individual, int gene, int homologue) const {
-    return v_[index(individual, gene, homologue)];
+    return v_.data()[index(individual, gene, homologue)];
   }
 
   HomologueView<std::int8_t> homologue(int individual, int homologue) {
@@ -136,7 +170,7 @@ private:
     return row(individual, homologue) + detail::offset(gene, 1, n_genes_);
   }
 
-  mutable std::vector<std::int8_t> v_;  // cleared lazily from const accessors
+  AlleleBuffer v_;  // cleared lazily, also from const accessors
   std::size_t n_ind_ = 0, n_genes_ = 0;
   bool made_ = false;
   mutable bool stale_ = false;

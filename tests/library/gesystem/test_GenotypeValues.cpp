@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Brlibm_Closedown.h"
@@ -256,6 +257,69 @@ TEST_F(GenotypeValues, BrokenInvariantsStopInsteadOfReadingOutside) {
     for (int i = 1; i <= 6; ++i) pop.Values.EnvSlotET(i, 1) = 1;  // every individual meets network 1
     c.spoil(pop);
     EXPECT_THROW(BRLIB_GENOTYPEVALUES(pop, pop.Values), rt::Fatal) << c.what;
+  }
+}
+
+// Long runs of two-allele genes, as the table path takes them: genes past one pass of the
+// group, a trait over a run of consecutive genes and one over a scattered list, both allele
+// models, groups of individuals and the last few alone.
+SystemSpec long_two_allele_system(int model) {
+  SystemSpec layout;
+  layout.allele_model = model;
+  layout.epistasis = 0;
+  layout.et_freq = {0.3f, 0.3f, 0.4f};
+  layout.num_traits = 2;
+  const int genes = 4200;
+  layout.alleles.assign(genes, 2);
+  layout.slot_traits.assign(genes, {1, 2});
+  layout.additive.resize(3);
+  for (int g = 1; g <= genes; ++g) layout.additive[1].emplace_back(g, 1);
+  for (int g = genes; g >= 1; g -= 3) layout.additive[2].emplace_back(g, 2);
+  return layout;
+}
+
+TEST_F(GenotypeValues, TwoAlleleTablesMatchBruteForceOnLongRandomSystems) {
+  for (int model : {0, 1}) {
+    build_system(long_two_allele_system(model));
+    Lcg rng(std::uint64_t(40 + model));
+    fill_random_values(rng);
+    Population pop;
+    make_population(pop, 19, 3, {1, 2, 1}, rng);
+    pop.Values.GValue.fill(99.0f);
+    BRLIB_GENOTYPEVALUES(pop, pop.Values);
+    expect_brute_force(pop);
+  }
+}
+
+TEST_F(GenotypeValues, FaultInAGroupStopsAtItsIndividualAfterTheOnesBefore) {
+  // Individual 11 lies in the second group of eight: individuals 1 to 10 get their values, the
+  // fault stops the program at 11, and nothing after it is written.
+  for (bool bad_slot : {false, true}) {
+    build_system(long_two_allele_system(0));
+    Lcg rng(5);
+    fill_random_values(rng);
+    Population pop;
+    make_population(pop, 20, 2, {1}, rng);
+    if (bad_slot)
+      pop.Values.EnvSlotET(11, 2) = 4;
+    else
+      pop.Values.EnvSlotET(11, 2) = 1, pop.Genotype(11, 4150, 2) = 3;
+    std::string message;
+    try {
+      BRLIB_GENOTYPEVALUES1(pop, pop.Values, 1, 1);
+    } catch (const rt::Fatal& e) {
+      message = e.what();
+    }
+    EXPECT_NE(message.find(bad_slot ? "individual 11, slot 2" : "individual 11, gene 4150"), std::string::npos)
+        << message;
+    const Population& p = pop;
+    for (int i = 1; i <= 20; ++i) {
+      if (i <= 10) {
+        for (int s = 1; s <= 2; ++s) ASSERT_EQ(p.Values.GValue(i, 1, s), brute_force_value(p, i, 1, s)) << i;
+      } else if (i > 11) {
+        ASSERT_EQ(p.Values.GValue(i, 1, 1), 0.0f) << i;
+      }
+    }
   }
 }
 
