@@ -9,6 +9,8 @@
 
 #include "Brlibm_Closedown.h"
 #include "Brlibm_ReadGESystem.h"
+#include "Brlibm_TargetGenotypes.h"
+#include "Brlibm_UpdatePluginGESystem.h"
 #include "GESystem.h"
 #include "Population.h"
 #include "TempDir.h"
@@ -152,6 +154,41 @@ TEST(MalformedGESystem, ATinyFileWithHugeCountsAsksForNothing) {
       "*** Version 2.2.04 ***\n0 0 0 0 0\n1 0\n0 0 0 0 0 0 0\n5*2000000000\n";
   const std::string message = read_message(tiny);
   EXPECT_NE(message.find("line 5: the number of genes 2000000000"), std::string::npos) << message;
+}
+
+// A system built by hand is held to the reader's rules by the routines that index it.
+TEST(MalformedGESystem, AHandBuiltSystemIsHeldToTheSameRules) {
+  struct Case {
+    const char* what;
+    void (*spoil)(GESystem&);
+    void (*run)();
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"slot trait above NumTraits", [](GESystem& g) { g.Genes(2).GeneTraits(1) = 3; }, BRLIB_TARGETGENOTYPES,
+       "*** Error in Brlib_TargetGenotypes *** : G-E system: gene 2, slot 1: the trait 3 is outside 1..2"},
+      {"too few combinations", [](GESystem& g) { g.Networks(1).NumCombinations = 4; }, BRLIB_TARGETGENOTYPES,
+       "*** Error in Brlib_TargetGenotypes *** : G-E system: network 1: the number of combinations 4 is outside 9..9"},
+      {"values shorter than the combinations", [](GESystem& g) { g.Networks(1).NetValues.make(1, 4); },
+       BRLIB_TARGETGENOTYPES, "*** Error in Brlib_TargetGenotypes *** : G-E system: network 1: the values shorter"},
+      {"slot network above NumNetworks", [](GESystem& g) { g.Genes(2).GeneNetwork(1, 1) = 2; }, BRLIB_TARGETGENOTYPES,
+       "*** Error in Brlib_TargetGenotypes *** : G-E system: gene 2: the network 2 is outside 0..1"},
+      {"plug-in trait outside", [](GESystem& g) { g.Plugins(1).PluginTrait = 7; }, BRLIB_UPDATEPLUGINGESYSTEM,
+       "*** Error in Brlib_UpdatePluginGESystem *** : G-E system: plug-in model 1: the trait 7 is outside 1..2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(read_message(file_with(0, "")), "(read without error)");
+    c.spoil(ge_system());
+    std::string message = "(no error)";
+    try {
+      c.run();
+    } catch (const rt::Fatal& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+  }
+  BRLIB_CLOSEDOWN(int(RecordPart::GESystemRecord));
 }
 
 }  // namespace
