@@ -14,7 +14,6 @@ namespace brlib {
 
 namespace {
 
-using genotype_values_support::fail;
 
 constexpr const char* kRoutine = "Brlib_DefineTPEEntityValues";
 
@@ -47,7 +46,7 @@ bool slot_has_network_or_plugin(const Gene& gene, int k, int num_ets) {
   for (const Array2<std::int32_t>* table : {&gene.GeneNetwork, &gene.GenePlugin}) {
     if (!table->made()) continue;
     if (k < 1 || k > table->upper(1) || table->upper(2) < num_ets)
-      fail(kRoutine, "slot tables of a gene too small");
+      library_error(kRoutine, "slot tables of a gene too small");
     for (int e = 1; e <= num_ets; ++e)
       if ((*table)(k, e) != 0) return true;
   }
@@ -62,7 +61,7 @@ TPEEntity additive_entity(const GESystem& ges, int g, int k) {
   const int num_ets = ges.NumETs;
   if (classes > 0 && (!table.made() || k < 1 || k > table.upper(1) || table.upper(2) < num_ets ||
                       table.upper(3) < classes))
-    fail(kRoutine, "value table of gene " + std::to_string(g) + " too small");
+    library_error(kRoutine, "value table of gene " + std::to_string(g) + " too small");
   TPEEntity entity;
   entity.EntityKind = 1;
   entity.EntityIndex = g;
@@ -137,9 +136,9 @@ void BRLIB_DEFINETPEENTITYVALUES1() {
     for (int t = 1; t <= num_traits; ++t) discard_list(ges.Traits(t));
     return;
   }
-  if (!ges.ETs.made() || ges.ETs.upper() < num_ets) fail(kRoutine, "environment types missing");
+  if (!ges.ETs.made() || ges.ETs.upper() < num_ets) library_error(kRoutine, "environment types missing");
   if (num_networks > 0 && (!ges.Networks.made() || ges.Networks.upper() < num_networks))
-    fail(kRoutine, "networks missing");
+    library_error(kRoutine, "networks missing");
 
   std::vector<std::uint8_t> flagged(std::size_t(num_traits) + 1, 0);
   std::vector<int> set_number(std::size_t(std::max(num_networks, 0)) + 1, 0);
@@ -155,12 +154,12 @@ void BRLIB_DEFINETPEENTITYVALUES1() {
     const int num_additive = trait.NumAdditiveGenes;
     if (num_additive > 0 && (listed(trait.AdditiveGenes, num_additive) < num_additive ||
                              listed(trait.GeneTraitSlot, num_additive) < num_additive))
-      fail(kRoutine, "gene list of trait " + std::to_string(t) + " too short");
+      library_error(kRoutine, "gene list of trait " + std::to_string(t) + " too short");
     for (int e = 1; e <= num_additive; ++e) {
       const int g = trait.AdditiveGenes(e);
       const int k = trait.GeneTraitSlot(e);
       if (!ges.Genes.made() || g < 1 || g > ges.Genes.upper())
-        fail(kRoutine, "gene " + std::to_string(g) + " not in the G-E system");
+        library_error(kRoutine, "gene " + std::to_string(g) + " not in the G-E system");
       if (slot_has_network_or_plugin(ges.Genes(g), k, num_ets)) {
         flagged[std::size_t(t)] = 1;
         break;

@@ -60,7 +60,7 @@ std::vector<std::uint8_t>& network_applies() {
 }
 
 [[noreturn]] void bad_slot(int individual, int slot) {
-  fail(kRoutine, "environment type out of range: individual " + std::to_string(individual) +
+  library_error(kRoutine, "environment type out of range: individual " + std::to_string(individual) +
                      ", slot " + std::to_string(slot));
 }
 
@@ -185,7 +185,7 @@ void BRLIB_GENOTYPEVALUES(const Population& population, PopulationValues& values
   if (num_columns < 1) return;
   if (!values.ValueTraits.made() || values.ValueTraits.lower() != 1 ||
       values.ValueTraits.upper() < num_columns)
-    fail(kRoutine, "value traits missing");
+    library_error(kRoutine, "value traits missing");
   for (int q = 1; q <= num_columns; ++q) {
     const int t = values.ValueTraits(q);
     const Trait& trait = trait_at(kRoutine, ges, t);
@@ -210,7 +210,7 @@ void BRLIB_GENOTYPEVALUES1(const Population& population, PopulationValues& value
   check_slots(kRoutine, values, pop_size, num_slots);
   if (!tr.AdditiveGenes.made() || tr.AdditiveGenes.upper() < num_genes || !tr.GeneTraitSlot.made() ||
       tr.GeneTraitSlot.upper() < num_genes)
-    fail(kRoutine, "gene list of trait " + std::to_string(trait) + " too short");
+    library_error(kRoutine, "gene list of trait " + std::to_string(trait) + " too short");
 
   auto& terms = additive_terms();
   terms.clear();
@@ -222,7 +222,7 @@ void BRLIB_GENOTYPEVALUES1(const Population& population, PopulationValues& value
     const auto& table = gene.GenoValue;
     if (n < 1 || !table.made() || k < 1 || k > table.upper(1) || table.upper(2) < num_ets ||
         table.upper(3) < class_count(n))
-      fail(kRoutine, "value table of gene " + std::to_string(g) + " too small");
+      library_error(kRoutine, "value table of gene " + std::to_string(g) + " too small");
     terms.push_back({table.run(k, 1), int(table.extent(3)), g - 1, unsigned(n)});
   }
   auto& cls = class_scratch();
@@ -280,7 +280,7 @@ void BRLIB_GENOTYPEVALUES2(const Population& population, PopulationValues& value
   check_gvalue(kRoutine, values, pop_size, column, num_slots);
   check_slots(kRoutine, values, pop_size, num_slots);
   if (!tr.TraitNetworks.made() || tr.TraitNetworks.upper() < num_networks)
-    fail(kRoutine, "network list of trait " + std::to_string(trait) + " too short");
+    library_error(kRoutine, "network list of trait " + std::to_string(trait) + " too short");
 
   auto& applies = network_applies();
   auto& terms = network_terms();
@@ -314,7 +314,7 @@ void BRLIB_GENOTYPEVALUES2(const Population& population, PopulationValues& value
           index = network_index(kRoutine, terms, population.Genotype.homologue(i, 1).data(),
                                 population.Genotype.homologue(i, 2).data(), i);
           if (index < 0 || index >= num_values)
-            fail(kRoutine, "value table of network " + std::to_string(w) + " too short");
+            library_error(kRoutine, "value table of network " + std::to_string(w) + " too short");
         }
         gvalue[s] += net_values[index];
       }

@@ -48,7 +48,7 @@ Shape shape(const Population& population, const PopulationValues& work) {
   const Shape sh{population.PopSize, work.NumValueTraits};
   if (sh.pop_size < 1 || sh.columns < 1) return sh;
   if (!work.ValueTraits.made() || work.ValueTraits.lower() != 1 || work.ValueTraits.upper() < sh.columns)
-    fail(kRoutine, "value traits missing");
+    library_error(kRoutine, "value traits missing");
   check_gvalue(kRoutine, work, sh.pop_size, sh.columns, 1);
   check_genotypes(kRoutine, population, sh.pop_size);
   return sh;
@@ -82,7 +82,7 @@ void BRLIB_GENOTYPEVALUESTPE1(const Population& population, PopulationValues& wo
       const Gene& gene = gene_at(kRoutine, ges, population, entity.EntityIndex);
       const int n = gene.NumAlleles;
       if (n < 1 || !entity.TPEValues.made() || entity.TPEValues.upper() < class_count(n))
-        fail(kRoutine, "TPE table of gene " + std::to_string(entity.EntityIndex) + " too small");
+        library_error(kRoutine, "TPE table of gene " + std::to_string(entity.EntityIndex) + " too small");
       terms.push_back({entity.EntityIndex - 1, unsigned(n), entity.TPEValues.data()});
     }
     if (terms.empty()) continue;
@@ -122,7 +122,7 @@ void BRLIB_GENOTYPEVALUESTPE2(const Population& population, PopulationValues& wo
         const std::int64_t index = network_index(kRoutine, terms, population.Genotype.homologue(j, 1).data(),
                                                  population.Genotype.homologue(j, 2).data(), j);
         if (index < 0 || index >= num_values)
-          fail(kRoutine, "TPE table of network " + std::to_string(w) + " too short");
+          library_error(kRoutine, "TPE table of network " + std::to_string(w) + " too short");
         slot1(work, j, q) += values[index];
       }
     }

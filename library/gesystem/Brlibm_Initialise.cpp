@@ -5,6 +5,7 @@
 
 #include "Brlibm_Closedown.h"
 #include "GESystem.h"
+#include "LibraryError.h"
 #include "runtime/Stop.h"
 
 namespace brlib {
@@ -38,7 +39,7 @@ void BRLIB_INITIALISE(int code, Population& population, ScoreRecord* score) {
 }
 
 void BRLIB_INITIALISE1(Population& population) {
-  if (population.PopSize < 1) rt::stop("*** Error in Brlib_Initialise *** : Pop size = 0");
+  if (population.PopSize < 1) library_error("Brlib_Initialise", "Pop size = 0");
   // Refilling a population (readers, crosses) starts from an empty record, but keeps the
   // genotype and parent storage for the new tables.
   if (population.Genotype.made()) {
@@ -61,7 +62,7 @@ void BRLIB_INITIALISE2(Population& population) {
 }
 
 void BRLIB_INITIALISE3(Population& population) {
-  if (!population.Genotype.made()) rt::stop("*** Error in Brlib_Initialise *** : Population not created!");
+  if (!population.Genotype.made()) library_error("Brlib_Initialise", "Population not created!");
   const int n = population.PopSize;
   PopulationValues& v = population.Values;
   v.EnvSlotET.make(1, n, 1, v.NumEnvSlots, 0);

@@ -10,6 +10,7 @@
 #include "Brlibm_DefineTPEEntityValues.h"
 #include "Brlibm_NextInput.h"
 #include "Brlibm_ReadPluginInput.h"
+#include "ReadChecks.h"
 #include "FileTables.h"
 #include "GESystem.h"
 #include "GenotypeClass.h"
@@ -25,10 +26,13 @@ namespace {
 // Kind of file for the version check.
 constexpr int kGESystemFileKind = 1;
 
-// Genotype classes of a gene; a negative allele count (stored as read) has none.
-int classes_of(const Gene& gene) {
-  const int n = gene.NumAlleles;
-  return n < 0 ? 0 : class_count(n);
+// Genotype classes of a gene (its allele count is checked where it is read).
+int classes_of(const Gene& gene) { return class_count(gene.NumAlleles); }
+
+// Each number of a list read on the unit's last line lies in lo..hi.
+void expect_list(const rt::Unit& unit, const Array1<std::int32_t>& list, std::int64_t lo, std::int64_t hi,
+                 const std::string& what) {
+  for (const std::int32_t v : list) expect_range(unit, unit.line(), v, lo, hi, what);
 }
 
 // Highest chromosome number of all genes; INT_MIN when there are no genes.
@@ -57,6 +61,11 @@ void read_slot_row(rt::Unit& unit, Gene& gene, int s, int e) {
     r >> gene.ETAlleleOfInterest(s, e) >> gene.GeneNetwork(s, e) >> gene.GenePlugin(s, e) >>
         gene.EffectType(s, e);
   }
+  const GESystem& sys = ge_system();
+  const int line = unit.line();
+  expect_range(unit, line, gene.ETAlleleOfInterest(s, e), 0, gene.NumAlleles, "the allele of interest");
+  expect_range(unit, line, gene.GeneNetwork(s, e), 0, std::max(sys.NumNetworks, 0), "the network");
+  expect_range(unit, line, gene.GenePlugin(s, e), 0, std::max(sys.NumPlugins, 0), "the plug-in model");
   if (gene.EffectType(s, e) >= 1 || gene.GeneNetwork(s, e) >= 1 || gene.GenePlugin(s, e) >= 1) return;
   // Explicit values follow on the row (and may run on): read the row again from its start.
   unit.step_back();
@@ -75,7 +84,13 @@ void read_allele_row(rt::Unit& unit, Array3<std::int8_t>& table, int e, int h, b
     rt::ListRead r(unit);
     r >> row;
   }
-  for (std::size_t g = 0; g < row.size(); ++g) table(e, int(g) + 1, h) = row[g];
+  const GESystem& sys = ge_system();
+  for (std::size_t g = 0; g < row.size(); ++g) {
+    // 0 stands for a gene that has no target (a plug-in gene).
+    expect_range(unit, unit.line(), row[g], 0, sys.Genes(int(g) + 1).NumAlleles,
+                 "gene " + std::to_string(g + 1) + ": allele");
+    table(e, int(g) + 1, h) = row[g];
+  }
 }
 
 // One set of the target section: allele rows per environment index, then one value row per trait.
@@ -83,9 +98,15 @@ void read_target_set(rt::Unit& unit, Array3<std::int8_t>& genotype, Array2<float
   GESystem& sys = ge_system();
   const int tpe = sys.NumETs + 1;
   BRLIB_NEXTINPUT(unit.number());
-  genotype.make(1, tpe, 1, sys.NumGenes, 1, 2, std::int8_t(0));
-  value.make(0, sys.NumTraits, 1, tpe, 0.0f);
-  std::vector<std::int8_t> row(std::size_t(std::max(sys.NumGenes, 0)));
+  // Two allele rows per environment index and one value row per trait follow.
+  expect_count(unit, unit.line() + 1, 2 * std::int64_t(tpe) + std::max(sys.NumTraits + 1, 0), records_left(unit),
+               "the number of target rows");
+  std::vector<std::int8_t> row;
+  allocating(unit, [&] {
+    genotype.make(1, tpe, 1, sys.NumGenes, 1, 2, std::int8_t(0));
+    value.make(0, sys.NumTraits, 1, tpe, 0.0f);
+    row.resize(std::size_t(std::max(sys.NumGenes, 0)));
+  });
   for (int e = 1; e <= tpe; ++e) {
     BRLIB_NEXTINPUT(unit.number());
     read_allele_row(unit, genotype, e, 1, digits, row);
@@ -151,12 +172,26 @@ void BRLIB_READGESYSTEM1(int unit_number) {
   BRLIB_NEXTINPUT(unit_number);
   rt::read_list(unit, sys.NumGenes, sys.NumETs, sys.NumTraits, sys.NumNetworks, sys.NumPlugins);
 
+  // Every gene, environment type, trait, network and plug-in takes records of its own after this one.
+  const int line = unit.line();
+  const std::int64_t left = records_left(unit);
+  expect_count(unit, line, sys.NumGenes, left, "the number of genes");
+  expect_count(unit, line, sys.NumETs, left, "the number of environment types");
+  expect_count(unit, line, sys.NumTraits, left, "the number of traits");
+  expect_count(unit, line, sys.NumNetworks, left, "the number of networks");
+  expect_count(unit, line, sys.NumPlugins, left, "the number of plug-in models");
+  // Each trait gives one error row per environment type.
+  expect_count(unit, line, std::int64_t(std::max(sys.NumTraits, 0)) * std::max(sys.NumETs, 0), left,
+               "the number of error rows (traits times environment types)");
+
   // A negative count gives an empty table (no trait at all for a negative NumTraits).
-  sys.Genes.make(1, sys.NumGenes);
-  sys.ETs.make(1, sys.NumETs);
-  sys.Traits.make(0, sys.NumTraits);
-  sys.Networks.make(1, sys.NumNetworks);
-  sys.Plugins.make(1, sys.NumPlugins);
+  allocating(unit, [&] {
+    sys.Genes.make(1, sys.NumGenes);
+    sys.ETs.make(1, sys.NumETs);
+    sys.Traits.make(0, sys.NumTraits);
+    sys.Networks.make(1, sys.NumNetworks);
+    sys.Plugins.make(1, sys.NumPlugins);
+  });
 }
 
 void BRLIB_READGESYSTEM2(int unit_number) {
@@ -184,16 +219,35 @@ void BRLIB_READGESYSTEM3(int unit_number) {
 
     // Without genes no list is made or read, whatever the other counts say.
     if (trait.NumTraitGenes > 0) {
+      const int line = unit.line();
+      expect_count(unit, line, trait.NumTraitGenes, sys.NumGenes, "the number of genes of the trait");
+      expect_count(unit, line, trait.NumAdditiveGenes, trait.NumTraitGenes, "the number of additive genes");
+      expect_count(unit, line, trait.NumTraitNetworks, std::max(sys.NumNetworks, 0),
+                   "the number of networks of the trait");
+      expect_count(unit, line, trait.NumTraitPlugins, std::max(sys.NumPlugins, 0),
+                   "the number of plug-in models of the trait");
       trait.TraitGenes.make(1, trait.NumTraitGenes);
       trait.GeneTraitSlot.make(1, trait.NumTraitGenes);
       trait.AdditiveGenes.make(1, trait.NumAdditiveGenes);
       trait.TraitNetworks.make(1, trait.NumTraitNetworks);
       trait.TraitPlugins.make(1, trait.NumTraitPlugins);
       rt::read_list(unit, trait.TraitGenes);
+      expect_list(unit, trait.TraitGenes, 1, sys.NumGenes, "gene");
       rt::read_list(unit, trait.GeneTraitSlot);
-      if (trait.NumAdditiveGenes > 0) rt::read_list(unit, trait.AdditiveGenes);
-      if (trait.NumTraitNetworks > 0) rt::read_list(unit, trait.TraitNetworks);
-      if (trait.NumTraitPlugins > 0) rt::read_list(unit, trait.TraitPlugins);
+      // The slots are checked against their genes once the genes are read.
+      expect_list(unit, trait.GeneTraitSlot, 1, std::max(sys.NumTraits, 1), "trait slot");
+      if (trait.NumAdditiveGenes > 0) {
+        rt::read_list(unit, trait.AdditiveGenes);
+        expect_list(unit, trait.AdditiveGenes, 1, sys.NumGenes, "additive gene");
+      }
+      if (trait.NumTraitNetworks > 0) {
+        rt::read_list(unit, trait.TraitNetworks);
+        expect_list(unit, trait.TraitNetworks, 1, sys.NumNetworks, "network");
+      }
+      if (trait.NumTraitPlugins > 0) {
+        rt::read_list(unit, trait.TraitPlugins);
+        expect_list(unit, trait.TraitPlugins, 1, sys.NumPlugins, "plug-in model");
+      }
     }
     if (t == 0) continue;  // the marker set has no errors
 
@@ -215,6 +269,16 @@ void BRLIB_READGESYSTEM4(int unit_number) {
     if (sys.GeneNamesDefined == 1) gene.GeneName = rt::read_name(unit, kNameLength);
     rt::read_list(unit, gene.GeneChromosome, gene.RecombFreq, gene.NumAlleles, gene.AlleleOfInterest,
                   gene.NumGeneTraits);
+    const int line = unit.line();
+    // The chromosome table is sized by the highest number: chromosomes without genes may lie
+    // between, but not more of them than the file has lines.
+    expect_count(unit, line, gene.GeneChromosome, std::max<std::int64_t>(sys.NumGenes, std::int64_t(unit.record_count())),
+                 "the chromosome");
+    expect_range(unit, line, gene.NumAlleles, 1, kMaxAlleles, "the number of alleles");
+    // 0 stands for none (a marker locus before its target genotypes are found).
+    expect_range(unit, line, gene.AlleleOfInterest, 0, gene.NumAlleles, "the allele of interest");
+    // One slot per trait at most.
+    expect_count(unit, line, gene.NumGeneTraits, std::max(sys.NumTraits, 0), "the number of trait slots");
     if (sys.AlleleNamesDefined == 1) {
       gene.AlleleNames.make(1, gene.NumAlleles);
       for (int a = 1; a <= gene.NumAlleles; ++a) gene.AlleleNames(a) = rt::read_name(unit, kAlleleNameLength);
@@ -226,6 +290,9 @@ void BRLIB_READGESYSTEM4(int unit_number) {
     }
 
     const int slots = gene.NumGeneTraits;
+    // One slot row per slot and environment type follows.
+    expect_count(unit, line, std::int64_t(slots) * std::max(sys.NumETs, 0), records_left(unit),
+                 "the number of slot rows (slots times environment types)");
     gene.GeneTraits.make(1, slots);
     gene.ETAlleleOfInterest.make(1, slots, 1, sys.NumETs);
     gene.EffectType.make(1, slots, 1, sys.NumETs);
@@ -239,10 +306,27 @@ void BRLIB_READGESYSTEM4(int unit_number) {
         read_marker_row(unit, gene);
         rt::peek(unit, gene.GeneTraits(s));
       }
+      expect_range(unit, unit.line() + 1, gene.GeneTraits(s), 1, sys.NumTraits, "the trait of slot " + std::to_string(s));
       for (int e = 1; e <= sys.NumETs; ++e) read_slot_row(unit, gene, s, e);
     }
   }
   sys.NumChromosomes = highest_chromosome(sys);
+
+  // Each trait's gene slots exist on their genes (the genes follow the traits in the file).
+  for (int t = 1; t <= sys.NumTraits; ++t) {  // the marker set's genes have no slots
+    const Trait& trait = sys.Traits(t);
+    for (int j = 1; j <= std::max(trait.NumTraitGenes, 0); ++j) {
+      // An additive gene takes the slot of its place in the list too.
+      for (const int g : {trait.TraitGenes(j), j <= trait.NumAdditiveGenes ? trait.AdditiveGenes(j) : 0}) {
+        if (g < 1) continue;
+        const int slots = std::max<int>(sys.Genes(g).NumGeneTraits, 0);
+        if (trait.GeneTraitSlot(j) > slots)
+          unit.read_error(unit.line(), "trait " + std::to_string(t) + " names slot " +
+                                           std::to_string(trait.GeneTraitSlot(j)) + " of gene " +
+                                           std::to_string(g) + ", which has " + std::to_string(slots) + " slots");
+      }
+    }
+  }
 }
 
 void BRLIB_READGESYSTEM5() {
@@ -276,32 +360,38 @@ void BRLIB_READGESYSTEM6(int unit_number) {
     rt::skip_read(unit);
     if (sys.NetworkNamesDefined == 1) net.NetName = rt::read_name(unit, kNameLength);
     rt::read_list(unit, net.NumNetGenes);
+    expect_count(unit, unit.line(), net.NumNetGenes, sys.NumGenes, "the number of genes of the network");
     net.NetGenes.make(1, net.NumNetGenes);
     rt::read_list(unit, net.NetGenes);
     const int genes_line = unit.line();
-    rt::read_list(unit, net.NumCombinations);
-    rt::read_list(unit, net.NetTrait);
-    rt::read_list(unit, net.NetFitnessType);
-    rt::read_list(unit, net.NumNetETs);
-    net.NetETs.make(1, net.NumNetETs);
-    net.NetValues.make(1, net.NumCombinations, 0.0f);
-    rt::read_list(unit, net.NetETs);
-    if (net.NetFitnessType == 0) rt::read_list(unit, net.NetValues);
+    expect_list(unit, net.NetGenes, 1, sys.NumGenes, "gene");
 
     // Multiplier k = product of the class counts of the genes after k; the last gene varies fastest.
     net.NetMultipliers.make(1, net.NumNetGenes);
-    std::int64_t multiplier = 1;
+    std::int64_t combinations = 1;
     for (int k = net.NumNetGenes; k >= 1; --k) {
-      net.NetMultipliers(k) = std::int32_t(multiplier);
-      const std::int32_t gene = net.NetGenes(k);
-      if (gene < 1 || gene > sys.NumGenes)
-        unit.read_error(genes_line, "network " + std::to_string(n) + " names gene " +
-                                        std::to_string(gene) + ", which the system does not have");
-      multiplier *= classes_of(sys.Genes(gene));
-      if (k > 1 && multiplier > INT32_MAX)
+      net.NetMultipliers(k) = std::int32_t(combinations);
+      combinations *= classes_of(sys.Genes(net.NetGenes(k)));
+      if (combinations > INT32_MAX)
         unit.read_error(genes_line, "network " + std::to_string(n) +
                                         " has more genotype combinations than a 32-bit index holds");
     }
+
+    rt::read_list(unit, net.NumCombinations);
+    // One value per combination of its genes' classes: no fewer (reads past the values), no more;
+    // a network without genes may have no value at all.
+    expect_range(unit, unit.line(), net.NumCombinations, net.NumNetGenes > 0 ? combinations : 0, combinations,
+                 "the number of combinations");
+    rt::read_list(unit, net.NetTrait);
+    expect_range(unit, unit.line(), net.NetTrait, 1, sys.NumTraits, "the trait of the network");
+    rt::read_list(unit, net.NetFitnessType);
+    rt::read_list(unit, net.NumNetETs);
+    expect_count(unit, unit.line(), net.NumNetETs, std::max(sys.NumETs, 0), "the number of environment types");
+    net.NetETs.make(1, net.NumNetETs);
+    allocating(unit, [&] { net.NetValues.make(1, net.NumCombinations, 0.0f); });
+    rt::read_list(unit, net.NetETs);
+    expect_list(unit, net.NetETs, 1, sys.NumETs, "environment type");
+    if (net.NetFitnessType == 0) rt::read_list(unit, net.NetValues);
   }
 }
 
@@ -316,12 +406,17 @@ void BRLIB_READGESYSTEM7(int unit_number) {
     rt::read_list(unit, plugin.PluginType);
     plugin.PluginFile = rt::read_name(unit, kNameLength);
     rt::read_list(unit, plugin.NumPluginGenes);
+    expect_count(unit, unit.line(), plugin.NumPluginGenes, sys.NumGenes, "the number of genes of the plug-in model");
     plugin.PluginGenes.make(1, plugin.NumPluginGenes);
     rt::read_list(unit, plugin.PluginGenes);
+    expect_list(unit, plugin.PluginGenes, 1, sys.NumGenes, "gene");
     rt::read_list(unit, plugin.PluginTrait);
+    expect_range(unit, unit.line(), plugin.PluginTrait, 1, sys.NumTraits, "the trait of the plug-in model");
     rt::read_list(unit, plugin.NumPluginETs);
+    expect_count(unit, unit.line(), plugin.NumPluginETs, std::max(sys.NumETs, 0), "the number of environment types");
     plugin.PluginETs.make(1, plugin.NumPluginETs);
     rt::read_list(unit, plugin.PluginETs);
+    expect_list(unit, plugin.PluginETs, 1, sys.NumETs, "environment type");
     plugin.PluginActive = 1;
   }
 }

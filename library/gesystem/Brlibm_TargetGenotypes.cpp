@@ -8,7 +8,9 @@
 #include "Brlibm_Closedown.h"
 #include "Brlibm_Initialise.h"
 #include "GESystem.h"
+#include "GESystemCheck.h"
 #include "GenotypeClass.h"
+#include "LibraryError.h"
 #include "Population.h"
 #include "runtime/Stop.h"
 
@@ -203,6 +205,7 @@ void BRLIB_TARGETGENOTYPES4(int t, NetworkGroup& group, int combinations) {
   for (int n = 1; n <= ges.NumNetworks; ++n) {
     if (group.network_flags(n) != 1) continue;
     const EpistaticNetwork& net = ges.Networks(n);
+    if (net.NumCombinations < 1) continue;  // a network without genes or values adds nothing
     listed.make(1, num_ets, 0);
     for (int x = 1; x <= net.NumNetETs; ++x) {
       const int e = net.NetETs(x);
@@ -263,15 +266,6 @@ void BRLIB_TARGETGENOTYPES2(int g, int s, Array2<std::int32_t>& handled) {
     if (gene.GeneNetwork(s, e) != 0) focal = gene.GeneNetwork(s, e);
   const EpistaticNetwork& focal_net = ges.Networks(focal);
   const int t = focal_net.NetTrait;
-
-  for (int n = 1; n <= num_networks; ++n) {
-    for (int k = 1; k <= ges.Networks(n).NumNetGenes; ++k) {
-      const int x = ges.Networks(n).NetGenes(k);
-      if (x < 1 || x > num_genes)
-        rt::stop("Epistatic network " + std::to_string(n) + " names gene " + std::to_string(x) +
-                 ", which is not in the G-E system");
-    }
-  }
 
   NetworkGroup group;
   group.network_flags.make(1, num_networks, 0);
@@ -357,7 +351,17 @@ void BRLIB_TARGETGENOTYPES3() {
 }  // namespace
 
 void BRLIB_TARGETGENOTYPES() {
+  check_ge_system("Brlib_TargetGenotypes");
   GESystem& ges = ge_system();
+  // The tables written below must have the system's shape.
+  const int tpe = ges.NumETs + 1;
+  const bool shaped = ges.BestValue.made() && ges.WorstValue.made() && ges.TargetGenotype.made() &&
+                      ges.WorstGenotype.made() && ges.BestValue.lower(1) == 0 && ges.BestValue.upper(1) >= ges.NumTraits &&
+                      ges.BestValue.upper(2) >= tpe && ges.WorstValue.lower(1) == 0 &&
+                      ges.WorstValue.upper(1) >= ges.NumTraits && ges.WorstValue.upper(2) >= tpe &&
+                      ges.TargetGenotype.upper(1) >= tpe && ges.TargetGenotype.upper(2) >= ges.NumGenes &&
+                      ges.WorstGenotype.upper(1) >= tpe && ges.WorstGenotype.upper(2) >= ges.NumGenes;
+  if (!shaped && ges.NumGenes > 0) library_error("Brlib_TargetGenotypes", "G-E system: target tables not made for its shape");
   ges.BestValue.fill(0.0f);
   ges.WorstValue.fill(0.0f);
 

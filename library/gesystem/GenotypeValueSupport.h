@@ -11,31 +11,28 @@
 #include "GESystem.h"
 #include "GenotypeClass.h"
 #include "Population.h"
-#include "runtime/Stop.h"
+#include "LibraryError.h"
 
 namespace brlib::genotype_values_support {
 
-[[noreturn]] inline void fail(const char* routine, const std::string& what) {
-  rt::stop(std::string("*** Error in ") + routine + " *** : " + what);
-}
 
 // The trait record of trait number t (0..NumTraits).
 inline const Trait& trait_at(const char* routine, const GESystem& ges, int t) {
   if (!ges.Traits.made() || t < ges.Traits.lower() || t > ges.Traits.upper())
-    fail(routine, "trait " + std::to_string(t) + " not in the G-E system");
+    library_error(routine, "trait " + std::to_string(t) + " not in the G-E system");
   return ges.Traits(t);
 }
 
 // The population has genotypes for individuals 1..num_individuals.
 inline void check_genotypes(const char* routine, const Population& pop, int num_individuals) {
   if (num_individuals > 0 && (!pop.Genotype.made() || pop.Genotype.pop_size() < num_individuals))
-    fail(routine, "population genotypes missing");
+    library_error(routine, "population genotypes missing");
 }
 
 // Gene g is a gene of the G-E system and of the population's genotypes.
 inline const Gene& gene_at(const char* routine, const GESystem& ges, const Population& pop, int g) {
   if (!ges.Genes.made() || g < 1 || g > ges.Genes.upper() || g > pop.Genotype.num_genes())
-    fail(routine, "gene " + std::to_string(g) + " not in the G-E system or the population");
+    library_error(routine, "gene " + std::to_string(g) + " not in the G-E system or the population");
   return ges.Genes(g);
 }
 
@@ -46,7 +43,7 @@ inline void check_gvalue(const char* routine, const PopulationValues& values, in
   const auto& gv = values.GValue;
   if (!gv.made() || gv.lower(1) != 1 || gv.lower(2) != 1 || gv.lower(3) != 1 ||
       gv.upper(1) < num_individuals || column < 1 || gv.upper(2) < column || gv.upper(3) < num_slots)
-    fail(routine, "value record smaller than the population");
+    library_error(routine, "value record smaller than the population");
 }
 
 // EnvSlotET covers (1..num_individuals, 1..num_slots).
@@ -56,11 +53,11 @@ inline void check_slots(const char* routine, const PopulationValues& values, int
   const auto& et = values.EnvSlotET;
   if (!et.made() || et.lower(1) != 1 || et.lower(2) != 1 || et.upper(1) < num_individuals ||
       et.upper(2) < num_slots)
-    fail(routine, "environment slots missing");
+    library_error(routine, "environment slots missing");
 }
 
 [[noreturn]] inline void bad_allele(const char* routine, int individual, int gene) {
-  fail(routine, "allele out of range: individual " + std::to_string(individual) + ", gene " +
+  library_error(routine, "allele out of range: individual " + std::to_string(individual) + ", gene " +
                     std::to_string(gene));
 }
 
@@ -77,7 +74,7 @@ struct NetworkTerm {
 // The network record of network number w.
 inline const EpistaticNetwork& network_at(const char* routine, const GESystem& ges, int w) {
   if (!ges.Networks.made() || w < 1 || w > ges.Networks.upper())
-    fail(routine, "network " + std::to_string(w) + " not in the G-E system");
+    library_error(routine, "network " + std::to_string(w) + " not in the G-E system");
   return ges.Networks(w);
 }
 
@@ -87,7 +84,7 @@ inline void collect_network_terms(const char* routine, const GESystem& ges, cons
   const int m = net.NumNetGenes;
   if (m > 0 && (!net.NetGenes.made() || net.NetGenes.upper() < m || !net.NetMultipliers.made() ||
                 net.NetMultipliers.upper() < m))
-    fail(routine, "gene list of network " + std::to_string(w) + " too short");
+    library_error(routine, "gene list of network " + std::to_string(w) + " too short");
   terms.clear();
   for (int k = 1; k <= m; ++k) {
     const int g = net.NetGenes(k);

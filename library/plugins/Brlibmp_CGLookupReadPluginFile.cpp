@@ -24,13 +24,14 @@ int cglookup_row(const CGLookupData& data, int c1, int c2, int c3, int c4) {
 
 namespace {
 
-// Ends the program with the plug-in's message, followed by the run-time's account of the read.
+// Ends the program with the plug-in's message, followed on a CR LF line by the run-time's account
+// of the read.
 template <class Read>
 void read_or_stop(const char* message, Read&& read) {
   try {
     read();
   } catch (const rt::Fatal& error) {
-    rt::stop(std::string(message) + "\n" + error.what());
+    rt::stop(std::string(message) + "\r\n" + error.what());
   }
 }
 
@@ -72,7 +73,7 @@ void BRLIBP_CGLOOKUPREADPLUGINFILE2() {
 
   // A missing file is an error of its own: nothing is created in its place.
   if (!rt::file_exists(name) || !rt::try_open(kLookupUnit, name, rt::Status::Old))
-    rt::stop("Plugin Error: Cannot open Crop Growth Lookup table\nFile '" + name + "' cannot be opened");
+    rt::stop("Plugin Error: Cannot open Crop Growth Lookup table\r\nFile '" + name + "' cannot be opened");
   rt::Unit& unit = rt::unit(kLookupUnit);
 
   try {

@@ -6,34 +6,30 @@
 
 #include "Bounded.h"
 #include "GESystem.h"
+#include "LibraryError.h"
 #include "Meiosis.h"
 #include "Population.h"
 #include "numerics/Errors.h"
-#include "runtime/Stop.h"
 
 namespace brlib {
 
 namespace {
 
-[[noreturn]] void refuse(const char* routine, const std::string& what) {
-  rt::stop(std::string("*** Error in ") + routine + " *** : " + what);
-}
-
 // The duties the caller must keep so that nothing is read or written outside the tables.
 void check_progeny(const Population& progeny, int num_genes, const char* routine) {
   if (!progeny.Genotype.made() || !progeny.Parents.made())
-    refuse(routine, "progeny not created");
+    library_error(routine, "progeny not created");
   if (progeny.Genotype.num_genes() != num_genes)
-    refuse(routine, "progeny made for another number of genes");
+    library_error(routine, "progeny made for another number of genes");
   if (progeny.Genotype.pop_size() < progeny.PopSize || int(progeny.Parents.extent(1)) < progeny.PopSize)
-    refuse(routine, "progeny made for fewer individuals than its PopSize");
+    library_error(routine, "progeny made for fewer individuals than its PopSize");
 }
 
 // Highest individual number of `parents` that may be named: within PopSize and within its table.
 int parent_limit(const Population& parents, int num_genes, const char* routine) {
-  if (!parents.Genotype.made()) refuse(routine, "parent population not created");
+  if (!parents.Genotype.made()) library_error(routine, "parent population not created");
   if (parents.Genotype.num_genes() != num_genes)
-    refuse(routine, "parent population made for another number of genes");
+    library_error(routine, "parent population made for another number of genes");
   return parents.PopSize < parents.Genotype.pop_size() ? parents.PopSize : parents.Genotype.pop_size();
 }
 
@@ -41,7 +37,7 @@ void check_parent_column(const Population& progeny, int column, int limit, const
   for (int i = 1; i <= progeny.PopSize; ++i) {
     const int p = progeny.Parents(i, column);
     if (p < 1 || p > limit)
-      refuse(routine, "parent " + std::to_string(p) + " of progeny " + std::to_string(i) +
+      library_error(routine, "parent " + std::to_string(p) + " of progeny " + std::to_string(i) +
                           " outside the parent population");
   }
 }

@@ -6,15 +6,15 @@
 #include "Brlibm_Cross.h"
 #include "Population.h"
 #include "numerics/Random.h"
+#include "LibraryError.h"
 #include "runtime/Stop.h"
 
 namespace brlib {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& what) {
-  rt::stop("*** Error in Brlib_CrossCommon *** : " + what);
-}
+constexpr const char* kRoutine = "Brlib_CrossCommon";
+
 
 // One RNUND call of M integers on 1..N into column `column` of the progeny's Parents.
 void draw_parent_column(Population& progeny, int column, int num_parents, Array1<int>& work) {
@@ -33,8 +33,8 @@ void BRLIB_CROSSCOMMON(const Population& parents, Population& progeny, int desig
   const int num_parents = parents.PopSize;
   const int num_progeny = progeny.PopSize;
   if (!progeny.Parents.made() || int(progeny.Parents.extent(1)) < num_progeny)
-    refuse("progeny not created");
-  if (num_parents < 1) refuse("parent population is empty");
+    library_error(kRoutine, "progeny not created");
+  if (num_parents < 1) library_error(kRoutine, "parent population is empty");
 
   Array1<int> work;
   work.make(1, num_progeny);
@@ -48,7 +48,7 @@ void BRLIB_CROSSCOMMON(const Population& parents, Population& progeny, int desig
       if (n) {
         // n progeny of every parent in parent order; later rows keep the parents they held.
         if (*n >= 1 && long(num_parents) * *n > long(num_progeny))
-          refuse("selfing design needs " + std::to_string(long(num_parents) * *n) +
+          library_error(kRoutine, "selfing design needs " + std::to_string(long(num_parents) * *n) +
                  " progeny but the progeny has " + std::to_string(num_progeny));
         for (int j = 1; j <= num_parents; ++j)
           for (int m = 1; m <= *n; ++m) {

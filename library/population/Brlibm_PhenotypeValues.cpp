@@ -9,11 +9,14 @@
 #include "GESystem.h"
 #include "Population.h"
 #include "numerics/Random.h"
+#include "LibraryError.h"
 #include "runtime/Stop.h"
 
 namespace brlib {
 
 namespace {
+
+constexpr const char* kRoutine = "Brlib_PhenotypeValues";
 
 // The codes of BRLIB_PHENOTYPEVALUES's mode argument; every code but 1 keeps the environments.
 enum class PhenotypeMode : int {
@@ -27,9 +30,6 @@ enum class ErrorKind : int {
   AmongPlot = 2,
 };
 
-[[noreturn]] void refuse(const std::string& what) {
-  rt::stop("*** Error in Brlib_PhenotypeValues *** : " + what);
-}
 
 bool covers(std::size_t extent, int count) { return count <= 0 || extent >= std::size_t(count); }
 
@@ -40,7 +40,7 @@ void check_value_part(const Population& population) {
   const int n = population.PopSize;
   if (!v.EnvSlotET.made() || !v.ValueTraits.made() || !v.GValue.made() || !v.PValue.made() ||
       !v.MeanG.made() || !v.MeanP.made())
-    refuse("value part not created");
+    library_error(kRoutine, "value part not created");
   const bool shaped =
       covers(v.EnvSlotET.extent(1), n) && covers(v.EnvSlotET.extent(2), v.NumEnvSlots) &&
       covers(v.ValueTraits.size(), v.NumValueTraits) &&
@@ -50,7 +50,7 @@ void check_value_part(const Population& population) {
       covers(v.PValue.extent(3), v.NumEnvSlots) &&
       covers(v.MeanG.extent(1), v.NumValueTraits) && covers(v.MeanG.extent(2), v.NumEnvSlots) &&
       covers(v.MeanP.extent(1), v.NumValueTraits) && covers(v.MeanP.extent(2), v.NumEnvSlots);
-  if (!shaped) refuse("value part made for other counts than the population's");
+  if (!shaped) library_error(kRoutine, "value part made for other counts than the population's");
 }
 
 // Standard deviations sqrt(ErrorTable(e, kind)) of the trait of every value column in every
@@ -63,10 +63,10 @@ Array2<float> error_deviations(const Population& population, ErrorKind kind) {
   for (int k = 1; k <= v.NumValueTraits; ++k) {
     const int t = v.ValueTraits(k);
     if (t < 1 || t > ge.NumTraits)
-      refuse("value column " + std::to_string(k) + " names trait " + std::to_string(t));
+      library_error(kRoutine, "value column " + std::to_string(k) + " names trait " + std::to_string(t));
     const Array2<float>& table = ge.Traits(t).ErrorTable;
     if (!table.made() || !covers(table.extent(1), ge.NumETs) || table.extent(2) < 2)
-      refuse("trait " + std::to_string(t) + " has no error table");
+      library_error(kRoutine, "trait " + std::to_string(t) + " has no error table");
     for (int e = 1; e <= ge.NumETs; ++e) sd(k, e) = std::sqrt(table(e, int(kind)));
   }
   return sd;
@@ -79,7 +79,7 @@ void check_environments(const Population& population) {
     for (int s = 1; s <= v.NumEnvSlots; ++s) {
       const int e = v.EnvSlotET(i, s);
       if (e < 1 || e > num_ets)
-        refuse("individual " + std::to_string(i) + " slot " + std::to_string(s) +
+        library_error(kRoutine, "individual " + std::to_string(i) + " slot " + std::to_string(s) +
                " has environment type " + std::to_string(e));
     }
 }
@@ -124,7 +124,7 @@ void BRLIB_PHENOTYPEVALUES2(Population& population) {
   const bool plots = num_plots != 0;
 
   if (plots && v.NumEnvSlots != 1)
-    refuse("plots need exactly one environment slot, the population has " +
+    library_error(kRoutine, "plots need exactly one environment slot, the population has " +
            std::to_string(v.NumEnvSlots));
   check_environments(population);
   const Array2<float> within_sd = error_deviations(population, ErrorKind::WithinPlot);
@@ -134,9 +134,9 @@ void BRLIB_PHENOTYPEVALUES2(Population& population) {
   if (plots) {
     const long plot_size = std::lround(double(n) / double(num_plots));
     if (plot_size < 1)
-      refuse("plot size 0: " + std::to_string(n) + " individuals in " + std::to_string(num_plots) + " plots");
+      library_error(kRoutine, "plot size 0: " + std::to_string(n) + " individuals in " + std::to_string(num_plots) + " plots");
     if (n > 0 && (n - 1) / plot_size + 1 > num_plots)
-      refuse(std::to_string(n) + " individuals do not fit " + std::to_string(num_plots) +
+      library_error(kRoutine, std::to_string(n) + " individuals do not fit " + std::to_string(num_plots) +
              " plots of " + std::to_string(plot_size));
     const Array2<float> among_sd = error_deviations(population, ErrorKind::AmongPlot);
     Array1<float> d;

@@ -13,6 +13,7 @@
 #include "FileTables.h"
 #include "GESystem.h"
 #include "Population.h"
+#include "ReadChecks.h"
 #include "Text.h"
 #include "numerics/Random.h"
 #include "runtime/ListRead.h"
@@ -70,8 +71,10 @@ void read_individuals(Population& population, int unit_number, bool named) {
   const GESystem& ges = ge_system();
   rt::Unit& unit = rt::unit(unit_number);
   const bool digits = largest_allele_count() < 10;
-  BRLIB_INITIALISE(int(RecordPart::Genotypes), population);
-  if (named) BRLIB_INITIALISE(int(RecordPart::IndividualNames), population);
+  allocating(unit, [&] {
+    BRLIB_INITIALISE(int(RecordPart::Genotypes), population);
+    if (named) BRLIB_INITIALISE(int(RecordPart::IndividualNames), population);
+  });
   Array1<int> row;
   row.make(1, ges.NumGenes);
   for (int i = 1; i <= population.PopSize; ++i) {
@@ -90,7 +93,8 @@ void BRLIB_READPOPULATION(Population& population, const std::optional<std::strin
 
   std::string file;
   if (name) {
-    file = std::string(trim_right(fit(*name, kFileNameLength)));
+    // A passed name is taken whole (callers pass names with their folders).
+    file = std::string(trim_right(*name));
   } else {
     const FileTables& tables = file_tables();
     // Without a settings file there is no name, and so no file to open.
@@ -148,17 +152,23 @@ void BRLIB_READPOPULATION0(Population& population, int unit_number) {
   BRLIB_NEXTINPUT(unit_number);
   int n = 0;
   rt::read_list(unit, n);
+  // The gene count is compared with the system's before the allele counts are made for it.
+  if (n != ges.NumGenes) rt::stop("Population not compatible with g-e system");
   Array1<int> counts;
   counts.make(1, n);
   // Starts on the record after the gene count, even when the list is empty.
   rt::read_list(unit, std::span<int>(counts.data(), counts.size()));
-  bool compatible = n == ges.NumGenes;
+  bool compatible = true;
   for (int g = 1; compatible && g <= ges.NumGenes; ++g) compatible = counts(g) == ges.Genes(g).NumAlleles;
   if (!compatible) rt::stop("Population not compatible with g-e system");
   counts.release();
 
   BRLIB_NEXTINPUT(unit_number);
   rt::read_list(unit, population.PopSize);
+  // Individuals read from the file take two allele rows each (and a name record when named).
+  const auto type = static_cast<PopFileType>(population.PopType);
+  if (type == PopFileType::Alleles || type == PopFileType::NamedIndividuals)
+    expect_count(unit, unit.line(), population.PopSize, records_left(unit) / 2, "the population size");
 }
 
 void BRLIB_READPOPULATION1(Population& population, int unit) { read_individuals(population, unit, false); }
@@ -168,7 +178,9 @@ void BRLIB_READPOPULATION3(Population& population, int unit) { read_individuals(
 void BRLIB_READPOPULATION2(Population& population, int unit_number) {
   const GESystem& ges = ge_system();
   rt::Unit& unit = rt::unit(unit_number);
-  BRLIB_INITIALISE(int(RecordPart::GeneFrequencies), population);
+  // The genotypes of PopSize individuals to draw, which no record backs: an allocation that cannot
+  // be met ends the read here.
+  allocating(unit, [&] { BRLIB_INITIALISE(int(RecordPart::GeneFrequencies), population); });
   BRLIB_NEXTINPUT(unit_number);
   for (int g = 1; g <= ges.NumGenes; ++g) {
     GeneFrequencyRecord& record = population.GeneFreq(g);

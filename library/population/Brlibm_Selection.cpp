@@ -6,15 +6,15 @@
 
 #include "Bounded.h"
 #include "numerics/Random.h"
+#include "LibraryError.h"
 #include "runtime/Stop.h"
 
 namespace brlib {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& what) {
-  rt::stop("*** Error in Brlib_Selection *** : " + what);
-}
+constexpr const char* kRoutine = "Brlib_Selection";
+
 
 // First rank of the middle block: ceil(n/2) - floor(nsel/2) + 1, moved back so that the block
 // ends at rank n at the latest (odd n with nsel = n would otherwise reach rank n + 1).
@@ -51,9 +51,9 @@ void BRLIB_SELECTION(std::span<const float> values, int n, std::span<int> select
   if (kind != SelectionMode::Highest && kind != SelectionMode::Lowest &&
       kind != SelectionMode::Middle && kind != SelectionMode::Random)
     return;
-  if (n < 0 || values.size() < std::size_t(n)) refuse("fewer values than candidates");
-  if (nsel < 0 || nsel > n) refuse("number to select outside 0..n");
-  if (selected.size() < std::size_t(nsel)) refuse("output shorter than the number to select");
+  if (n < 0 || values.size() < std::size_t(n)) library_error(kRoutine, "fewer values than candidates");
+  if (nsel < 0 || nsel > n) library_error(kRoutine, "number to select outside 0..n");
+  if (selected.size() < std::size_t(nsel)) library_error(kRoutine, "output shorter than the number to select");
 
   // The sample is independent of the ranking: no sort is needed for it.
   if (kind == SelectionMode::Random) {

@@ -15,12 +15,15 @@
 #include "Population.h"
 #include "Text.h"
 #include "runtime/Format.h"
+#include "LibraryError.h"
 #include "runtime/Stop.h"
 #include "runtime/Units.h"
 
 namespace brlib {
 
 namespace {
+
+constexpr const char* kRoutine = "Brlib_Debug";
 
 std::int32_t g_debug_unit = 0;
 
@@ -41,9 +44,6 @@ struct DebugPopulationRelease {
   }
 };
 
-[[noreturn]] void debug_error(const std::string& what) {
-  rt::stop("*** Error in Brlib_Debug *** : " + what);
-}
 
 // Number of entries of a list that exist: the count, but never past what is made.
 template <class A>
@@ -73,9 +73,9 @@ void allele_columns(rt::Line& line, const GESystem& ge, AlleleOf allele_of) {
 void check_reported_population(const Population& pop, const GESystem& ge) {
   const int n = pop.PopSize;
   if (!pop.Genotype.made() || pop.Genotype.pop_size() != n || pop.Genotype.num_genes() != ge.NumGenes)
-    debug_error("the population's genotypes do not match its size and the G-E system");
+    library_error(kRoutine, "the population's genotypes do not match its size and the G-E system");
   if (!pop.Parents.made() || int(pop.Parents.extent(1)) != n || pop.Parents.extent(2) != 2)
-    debug_error("the population's parents do not match its size");
+    library_error(kRoutine, "the population's parents do not match its size");
   const PopulationValues& v = pop.Values;
   if (!v.PValue.made()) return;
   const int slots = std::max(v.NumEnvSlots, 0);
@@ -83,7 +83,7 @@ void check_reported_population(const Population& pop, const GESystem& ge) {
   if (!v.EnvSlotET.made() || int(v.EnvSlotET.extent(1)) != n || int(v.EnvSlotET.extent(2)) != slots ||
       !v.ValueTraits.made() || int(v.ValueTraits.size()) != traits || int(v.PValue.extent(1)) != n ||
       int(v.PValue.extent(2)) != traits || int(v.PValue.extent(3)) != slots)
-    debug_error("the population's value part does not match its counts");
+    library_error(kRoutine, "the population's value part does not match its counts");
 }
 
 bool has_marker_loci(const GESystem& ge) {
@@ -150,7 +150,7 @@ void write_individuals(rt::Unit& out, const Population& pop, const Population& d
 // Frequency of allele a of a gene; an allele outside the gene is a G-E system fault.
 float allele_frequency(const AlleleStatRecord& record, int g, int a) {
   if (!record.AlleleFreqs.made() || a < record.AlleleFreqs.lower() || a > record.AlleleFreqs.upper())
-    debug_error("allele " + std::to_string(a) + " of gene " + std::to_string(g) +
+    library_error(kRoutine, "allele " + std::to_string(a) + " of gene " + std::to_string(g) +
                 " lies outside the gene's alleles");
   return record.AlleleFreqs(a);
 }
@@ -252,7 +252,7 @@ void write_gene_group(rt::Unit& out, const GESystem& ge, int t, int k) {
   const Trait& trait = ge.Traits(t);
   const int g = trait.TraitGenes(k);
   const int s = trait.GeneTraitSlot(k);
-  if (g < 1 || g > ge.NumGenes) debug_error("trait " + std::to_string(t) + " lists gene " + std::to_string(g));
+  if (g < 1 || g > ge.NumGenes) library_error(kRoutine, "trait " + std::to_string(t) + " lists gene " + std::to_string(g));
   const Gene& gene = ge.Genes(g);
   const int classes = class_count(gene.NumAlleles);
 
@@ -266,7 +266,7 @@ void write_gene_group(rt::Unit& out, const GESystem& ge, int t, int k) {
   } else {
     if (s < 1 || s > gene.NumGeneTraits || !gene.GeneNetwork.made() || !gene.GenePlugin.made() ||
         !gene.GenoValue.made())
-      debug_error("gene " + std::to_string(g) + " has no trait slot " + std::to_string(s));
+      library_error(kRoutine, "gene " + std::to_string(g) + " has no trait slot " + std::to_string(s));
     for (int e = 1; e <= ge.NumETs; ++e) {
       rt::Line line;
       if (e > 1) line.X(38);
@@ -355,7 +355,7 @@ void write_networks(rt::Unit& out, const GESystem& ge, int t) {
   const int networks = items(trait.TraitNetworks, trait.NumTraitNetworks);
   for (int k = 1; k <= networks; ++k) {
     const int n = trait.TraitNetworks(k);
-    if (n < 1 || n > ge.NumNetworks) debug_error("trait " + std::to_string(t) + " lists network " + std::to_string(n));
+    if (n < 1 || n > ge.NumNetworks) library_error(kRoutine, "trait " + std::to_string(t) + " lists network " + std::to_string(n));
     const EpistaticNetwork& net = ge.Networks(n);
     rt::Line head;
     head.I(5, k).I(5, net.NumNetGenes).I(7, net.NumCombinations).A("  * ");
@@ -386,7 +386,7 @@ void write_plugins(rt::Unit& out, const GESystem& ge, int t) {
   const int plugins = items(trait.TraitPlugins, trait.NumTraitPlugins);
   for (int k = 1; k <= plugins; ++k) {
     const int p = trait.TraitPlugins(k);
-    if (p < 1 || p > ge.NumPlugins) debug_error("trait " + std::to_string(t) + " lists plug-in " + std::to_string(p));
+    if (p < 1 || p > ge.NumPlugins) library_error(kRoutine, "trait " + std::to_string(t) + " lists plug-in " + std::to_string(p));
     const PluginModel& plugin = ge.Plugins(p);
     out.write_line(rt::Line().I(5, k).I(5, plugin.PluginType).X(3).A(trim_right(plugin.PluginFile)));
     rt::Line genes;
@@ -486,7 +486,7 @@ void BRLIB_DEBUG0(std::int32_t access, std::int32_t action, std::int32_t& unit) 
       switch (static_cast<DebugAccess>(access)) {
         case DebugAccess::Sequential: mode = rt::Access::Sequential; break;
         case DebugAccess::Append: mode = rt::Access::Append; break;
-        default: debug_error("access = " + std::to_string(access) + " is not 0 or 1");
+        default: library_error(kRoutine, "access = " + std::to_string(access) + " is not 0 or 1");
       }
       unit = tables.OutputUnits(0);
       const std::string name = trim_name(trim_name(tables.OutputBaseName) + tables.OutputExtensions(0));

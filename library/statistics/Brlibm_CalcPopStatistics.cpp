@@ -14,6 +14,7 @@
 #include "Population.h"
 #include "numerics/Errors.h"
 #include "numerics/Frequency.h"
+#include "LibraryError.h"
 #include "runtime/Stop.h"
 
 namespace brlib {
@@ -40,9 +41,6 @@ ModuleData& module_data() {
   return m;
 }
 
-[[noreturn]] void fail(const std::string& what) {
-  rt::stop(std::string("*** Error in ") + kRoutine + " *** : " + what);
-}
 
 // Shape tests: the array is made from 1 and covers the extents the loops touch.
 template <class T>
@@ -61,26 +59,26 @@ bool fits(const Array3<T>& a, int n1, int n2, int n3) {
 
 const Trait& trait_at(const GESystem& ges, int t) {
   if (!ges.Traits.made() || t < ges.Traits.lower() || t > ges.Traits.upper())
-    fail("trait " + std::to_string(t) + " not in the G-E system");
+    library_error(kRoutine, "trait " + std::to_string(t) + " not in the G-E system");
   return ges.Traits(t);
 }
 
 const Gene& gene_at(const GESystem& ges, int g) {
   if (!ges.Genes.made() || g < 1 || g > ges.Genes.upper())
-    fail("gene " + std::to_string(g) + " not in the G-E system");
+    library_error(kRoutine, "gene " + std::to_string(g) + " not in the G-E system");
   return ges.Genes(g);
 }
 
 void check_genotypes(const Population& pop, int num_individuals, int num_genes) {
   if (num_individuals < 1) return;
   if (!pop.Genotype.made() || pop.Genotype.pop_size() < num_individuals || pop.Genotype.num_genes() < num_genes)
-    fail("population genotypes missing");
+    library_error(kRoutine, "population genotypes missing");
 }
 
 // ETFreq of environment types 1..E.
 std::vector<double> et_frequencies(const GESystem& ges) {
   const int num_ets = ges.NumETs;
-  if (num_ets > 0 && !fits(ges.ETs, num_ets)) fail("environment types missing");
+  if (num_ets > 0 && !fits(ges.ETs, num_ets)) library_error(kRoutine, "environment types missing");
   std::vector<double> freq(std::size_t(num_ets > 0 ? num_ets : 0));
   for (int e = 1; e <= num_ets; ++e) freq[std::size_t(e - 1)] = ges.ETs(e).ETFreq;
   return freq;
@@ -92,11 +90,11 @@ void check_target_values(const GESystem& ges, int num_traits) {
   const auto ok = [&](const Array2<float>& a) {
     return a.made() && a.lower(1) <= 1 && a.upper(1) >= num_traits && a.lower(2) == 1 && a.upper(2) >= cols;
   };
-  if (num_traits > 0 && (!ok(ges.BestValue) || !ok(ges.WorstValue))) fail("target values missing");
+  if (num_traits > 0 && (!ok(ges.BestValue) || !ok(ges.WorstValue))) library_error(kRoutine, "target values missing");
 }
 
 void check_target_genotypes(const GESystem& ges, int num_genes) {
-  if (num_genes > 0 && !fits(ges.TargetGenotype, ges.NumETs + 1, num_genes, 2)) fail("target genotypes missing");
+  if (num_genes > 0 && !fits(ges.TargetGenotype, ges.NumETs + 1, num_genes, 2)) library_error(kRoutine, "target genotypes missing");
 }
 
 // The genes of a trait with their trait slots, checked against the G-E system.
@@ -111,10 +109,10 @@ TraitGenes trait_genes(const GESystem& ges, int t) {
   TraitGenes list;
   if (n < 1) return list;
   if (!fits(trait.TraitGenes, n) || !fits(trait.GeneTraitSlot, n))
-    fail("gene list of trait " + std::to_string(t) + " too short");
+    library_error(kRoutine, "gene list of trait " + std::to_string(t) + " too short");
   for (int k = 1; k <= n; ++k) {
     const int g = trait.TraitGenes(k);
-    if (g < 1 || g > ges.NumGenes) fail("gene " + std::to_string(g) + " of trait " + std::to_string(t) + " not in the G-E system");
+    if (g < 1 || g > ges.NumGenes) library_error(kRoutine, "gene " + std::to_string(g) + " of trait " + std::to_string(t) + " not in the G-E system");
     list.gene.push_back(g);
     list.slot.push_back(trait.GeneTraitSlot(k));
   }
@@ -165,7 +163,7 @@ AlleleCounts count_alleles(const GESystem& ges, const Population& pop, int num_i
       if (bad)
         for (std::size_t g = 0; g < stride; ++g)
           if (std::uint8_t(row[g] - 1) >= limit[g])
-            fail("allele out of range: individual " + std::to_string(i) + ", gene " + std::to_string(g + 1));
+            library_error(kRoutine, "allele out of range: individual " + std::to_string(i) + ", gene " + std::to_string(g + 1));
       if (by_pass) {
         for (int a = 1; a <= widest; ++a) {
           std::int32_t* cell = count + std::size_t(a) * stride;
@@ -451,7 +449,7 @@ void BRLIB_CALCPOPSTATISTICS3(Population& population, PopulationValues& /*work*/
       const int slot = list.slot[k];
       const auto& interest = gene.ETAlleleOfInterest;
       if (!interest.made() || slot < 1 || slot > interest.upper(1) || interest.upper(2) < num_ets)
-        fail("alleles of interest of gene " + std::to_string(g) + " missing");
+        library_error(kRoutine, "alleles of interest of gene " + std::to_string(g) + " missing");
       for (int e = 1; e <= num_ets; ++e) {
         const int a = interest(slot, e);
         if (c.fixed(g, a)) s.TraitETFixedLost(t, e, 1) += 1.0f;
@@ -705,7 +703,7 @@ void theoretical_variances(Population& population) {
       if (gene.NumAlleles < 2) continue;
       const auto& values = gene.GenoValue;
       if (!values.made() || slot < 1 || slot > values.upper(1) || values.upper(2) < num_ets || values.upper(3) < 3)
-        fail("value table of gene " + std::to_string(g) + " too small");
+        library_error(kRoutine, "value table of gene " + std::to_string(g) + " too small");
       const double p = freq.p(gene, g);
       const double p2 = gene.AlleleOfInterest == 2 ? p : 1.0 - p;
       const double p1 = 1.0 - p2;

@@ -13,11 +13,14 @@
 #include "Population.h"
 #include "numerics/Anova.h"
 #include "numerics/Random.h"
+#include "LibraryError.h"
 #include "runtime/Stop.h"
 
 namespace brlib {
 
 namespace {
+
+constexpr const char* kRoutine = "Brlib_VarianceComponentsNCII";
 
 constexpr int kEffectRows = 7;
 constexpr int kEffectColumns = 4;
@@ -60,9 +63,6 @@ NCIIModuleData& module_data() {
   return data;
 }
 
-[[noreturn]] void refuse(const std::string& what) {
-  rt::stop("*** Error in Brlib_VarianceComponentsNCII *** : " + what);
-}
 
 int to_int(RecordPart part) { return static_cast<int>(part); }
 
@@ -169,7 +169,7 @@ void BRLIB_VARIANCECOMPONENTSNCII1(const Population& source, Population& parents
   constexpr int kKeepEnvironment = 2;
   if (parents.PopSize != 2 * n || !parents.Parents.made() || progeny.PopSize != n * n ||
       !progeny.Parents.made())
-    refuse("work populations not made for " + std::to_string(n) + " parents");
+    library_error(kRoutine, "work populations not made for " + std::to_string(n) + " parents");
 
   Array1<int> drawn;
   drawn.make(1, 2 * n);
@@ -192,10 +192,10 @@ void BRLIB_VARIANCECOMPONENTSNCII2(const Population& progeny, int n, int envReps
   const int num_ets = ge_system().NumETs;
   const Array1<std::int32_t> copies = ncii_env_copies(envReps);
   if (!copies.made())
-    refuse("environment-type copies do not fill " + std::to_string(envReps) + " replicates");
+    library_error(kRoutine, "environment-type copies do not fill " + std::to_string(envReps) + " replicates");
   const Array3<float>& g = progeny.Values.GValue;
   if (n < 1 || !g.made() || g.extent(1) < std::size_t(n) * std::size_t(n) || g.extent(3) < std::size_t(num_ets))
-    refuse("progeny values not made for " + std::to_string(n) + " x " + std::to_string(n) + " crosses");
+    library_error(kRoutine, "progeny values not made for " + std::to_string(n) + " x " + std::to_string(n) + " crosses");
 
   // Environment replicate fastest, then female, then male.
   Array1<float> y;
@@ -226,7 +226,7 @@ void BRLIB_VARIANCECOMPONENTSNCII2(const Population& progeny, int n, int envReps
 void BRLIB_VARIANCECOMPONENTSNCII3(const NCIIEffectsTable& effects, NCIIVector& sums,
                                    NCIIVector& sumsOfSquares, int n, int envReps) {
   if (n < 1 || envReps < 1)
-    refuse("no components for " + std::to_string(n) + " parents and " + std::to_string(envReps) +
+    library_error(kRoutine, "no components for " + std::to_string(n) + " parents and " + std::to_string(envReps) +
            " replicates");
   const double dn = n;
   const double r = envReps;

@@ -27,7 +27,8 @@ using NCIIEffectsTable = Array2<float>;
 // Given to mean and sd, all four of each, when the design gives no answer: fewer than 2 parents,
 // fewer than 1 replicate, an empty source population, no environment type, or environment-type
 // frequencies whose copy counts do not fill the environment replicates. Nothing is drawn then.
-inline constexpr float kNCIINoValue = -1.0f;
+// Zero, not a negative mark: a component may itself be negative.
+inline constexpr float kNCIINoValue = 0.0f;
 
 // Estimates the components of `trait` from `population` (read only) with numParents males and as
 // many females and numReplicates replicates; mean and sd receive the mean and the standard

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <initializer_list>
@@ -27,7 +28,7 @@
 namespace brlib {
 namespace {
 
-// A name is cut to 30 characters, so a fixture is read from a copy in the test's own folder.
+// Fixtures are read from a copy in the test's own folder.
 class FixtureCopy {
 public:
   explicit FixtureCopy(const std::string& name) : name_(name) {
@@ -269,6 +270,14 @@ TEST_F(ReadPopulation, HeaderChecks) {
       {"allele count differs", type1_file("2\n2 3", "1", "11\n11\n"), "Population not compatible with g-e system"},
       {"gene count differs", type1_file("3\n2 2 2", "1", "11\n11\n"), "Population not compatible with g-e system"},
       {"size 0", type1_file("2\n2 2", "0", ""), "*** Error in Brlib_Initialise *** : Pop size = 0"},
+      // Counts that would size tables of gigabytes end before anything is made for them.
+      {"2e9 genes", type1_file("2000000000\n2 2", "1", "11\n11\n"), "Population not compatible with g-e system"},
+      {"2e8 individuals", type1_file("2\n2 2", "200000000", "11\n11\n"),
+       "Error reading file 'h.pop', line 6: the population size 200000000 is more than the 1 the file and the G-E "
+       "system can hold"},
+      {"more named individuals than records", kVersion + "3\nname\n2\n2 2\n2\nann\n11\n11\n",
+       "Error reading file 'h.pop', line 6: the population size 2 is more than the 1 the file and the G-E system "
+       "can hold"},
       {"version 2.3", "*** Version 2.3.01 ***\n1\n", "*** Error: Population template is incompatible with this module ***"},
       {"empty file", "", "*** Error: Population template is incompatible with this module ***"},
   };
@@ -304,15 +313,19 @@ TEST_F(ReadPopulation, OtherTypesReadTheHeaderOnlyAndPreviousArraysGo) {
   EXPECT_FALSE(pop.MarkerScore.made());
 }
 
-TEST_F(ReadPopulation, NamesAreCutToThirtyAndTrimmed) {
+TEST_F(ReadPopulation, PassedNamesAreTakenWholeAndTrimmed) {
   testsupport::TempDir dir;
   genes_only_system({2});
-  dir.write("pop1.pop", type1_file("1\n2", "1", "1\n2\n"));
+  // A passed name keeps its folder, however long: the engine passes prefixes with their folders.
+  const std::string folder = "a_folder_whose_name_alone_is_longer_than_thirty";
+  std::filesystem::create_directory(folder);
+  dir.write(folder + "/pop1.pop", type1_file("1\n2", "1", "1\n2\n"));
   Population pop;
-  BRLIB_READPOPULATION(pop, "pop1.pop" + std::string(22, ' ') + "ignored");
+  BRLIB_READPOPULATION(pop, folder + "/pop1.pop   ");
   EXPECT_EQ(row(pop, 1, 1) + row(pop, 1, 2), "1 2 ");
 
   // Without a name: the first population file name of the settings file, without its blanks.
+  dir.write("pop1.pop", type1_file("1\n2", "1", "1\n2\n"));
   dir.write("Tallis.mio", "! settings\nsystem.ges\npop1.pop      \nstrategy.zmp\n\nresults\n");
   dir.write("strategy.zmp", "\n");
   BRLIB_FILEMANAGEMENT("Tallis.mio", 1);

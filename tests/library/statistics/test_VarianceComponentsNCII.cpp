@@ -291,8 +291,8 @@ TEST(VarianceComponentsNCII, SummaryGivesMeanAndStandardDeviation) {
   }
   NCIIVector sums{1, 2, 3, 4}, squares{1, 2, 3, 4};
   BRLIB_VARIANCECOMPONENTSNCII4(sums, squares, 0);
-  EXPECT_EQ(as_vector(sums), std::vector<float>(4, kNCIINoValue));
-  EXPECT_EQ(as_vector(squares), std::vector<float>(4, kNCIINoValue));
+  EXPECT_EQ(as_vector(sums), std::vector<float>(4, 0.0f));
+  EXPECT_EQ(as_vector(squares), std::vector<float>(4, 0.0f));
 }
 
 TEST(VarianceComponentsNCII, DesignWithoutAnAnswerGivesNoValueAndDrawsNothing) {
@@ -314,8 +314,8 @@ TEST(VarianceComponentsNCII, DesignWithoutAnAnswerGivesNoValueAndDrawsNothing) {
     num::RNSET(4711);
     NCIIVector mean{9, 9, 9, 9}, sd{9, 9, 9, 9};
     BRLIB_VARIANCECOMPONENTSNCII(*c.source, c.n, c.replicates, 1, mean, sd);
-    EXPECT_EQ(as_vector(mean), std::vector<float>(4, kNCIINoValue)) << c.what;
-    EXPECT_EQ(as_vector(sd), std::vector<float>(4, kNCIINoValue)) << c.what;
+    EXPECT_EQ(as_vector(mean), std::vector<float>(4, 0.0f)) << c.what;
+    EXPECT_EQ(as_vector(sd), std::vector<float>(4, 0.0f)) << c.what;
     EXPECT_EQ(num::RNGET(), 4711) << c.what;
   }
 
@@ -323,8 +323,8 @@ TEST(VarianceComponentsNCII, DesignWithoutAnAnswerGivesNoValueAndDrawsNothing) {
   num::RNSET(4711);
   NCIIVector mean, sd;
   BRLIB_VARIANCECOMPONENTSNCII(source, 4, 5, 1, mean, sd);
-  EXPECT_EQ(as_vector(mean), std::vector<float>(4, kNCIINoValue));
-  EXPECT_EQ(as_vector(sd), std::vector<float>(4, kNCIINoValue));
+  EXPECT_EQ(as_vector(mean), std::vector<float>(4, 0.0f));
+  EXPECT_EQ(as_vector(sd), std::vector<float>(4, 0.0f));
   EXPECT_EQ(num::RNGET(), 4711);
 }
 

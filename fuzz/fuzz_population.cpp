@@ -1,0 +1,23 @@
+// Population files read against a fixed G-E system (three genes), drawn when they give
+// frequencies.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Brlibm_ReadGESystem.h"
+#include "Brlibm_ReadPopulation.h"
+#include "FuzzSupport.h"
+#include "Population.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  brlib::BRLIB_READGESYSTEM(std::string(BRINDLE_FIXTURES_DIR) + "/ges/plain.ges");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzsupport::write_input("input.pop", data, size);
+  brlib::Population population;
+  fuzzsupport::read_or_refuse([&] { brlib::BRLIB_READPOPULATION(population, std::string("input.pop")); });
+  return 0;
+}
