@@ -82,74 +82,68 @@ std::uint32_t portable_states(std::uint32_t s, int n, Put&& put) {
 
 #if NUM_HAVE_X86_LANES
 
-// The vector paths: whole blocks of lanes::kBlock states in vectors, the rest one step at a time.
-NUM_TARGET_AVX2 std::uint32_t states_avx2(std::uint32_t s, int n, std::uint32_t* out) {
+// The vector paths: whole blocks of lanes::kBlock states in vectors, the rest one step at a
+// time, into `states` or, converted, into `uniforms` (the other one null).
+NUM_TARGET_AVX2 std::uint32_t lanes_avx2(std::uint32_t s, int n, std::uint32_t* states, float* uniforms) {
   int i = 0;
   if (n >= lanes::kBlock) {
     lanes::Block8 b = lanes::first_block8(s);
     for (;;) {
-      for (int j = 0; j < 4; ++j) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8 * j), b.v[j]);
+      for (int j = 0; j < 4; ++j) {
+        if (states != nullptr)
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(states + i + 8 * j), b.v[j]);
+        else
+          _mm256_storeu_ps(uniforms + i + 8 * j, lanes::to_uniform8(b.v[j]));
+      }
       i += lanes::kBlock;
       if (i + lanes::kBlock > n) break;
       lanes::next_block8(b);
     }
     s = lanes::last_state8(b);
   }
-  for (; i < n; ++i) out[i] = s = detail::advance(s);
-  return s;
-}
-
-NUM_TARGET_AVX2 std::uint32_t uniforms_avx2(std::uint32_t s, int n, float* out) {
-  int i = 0;
-  if (n >= lanes::kBlock) {
-    lanes::Block8 b = lanes::first_block8(s);
-    for (;;) {
-      for (int j = 0; j < 4; ++j) _mm256_storeu_ps(out + i + 8 * j, lanes::to_uniform8(b.v[j]));
-      i += lanes::kBlock;
-      if (i + lanes::kBlock > n) break;
-      lanes::next_block8(b);
-    }
-    s = lanes::last_state8(b);
+  for (; i < n; ++i) {
+    s = detail::advance(s);
+    if (states != nullptr)
+      states[i] = s;
+    else
+      uniforms[i] = detail::to_uniform(s);
   }
-  for (; i < n; ++i) out[i] = detail::to_uniform(s = detail::advance(s));
   return s;
 }
 
-NUM_TARGET_AVX512 std::uint32_t states_avx512(std::uint32_t s, int n, std::uint32_t* out) {
+NUM_TARGET_AVX512 std::uint32_t lanes_avx512(std::uint32_t s, int n, std::uint32_t* states, float* uniforms) {
   int i = 0;
   if (n >= lanes::kBlock) {
     lanes::Block16 b = lanes::first_block16(s);
     for (;;) {
-      for (int j = 0; j < 2; ++j) _mm512_storeu_si512(out + i + 16 * j, b.v[j]);
+      for (int j = 0; j < 2; ++j) {
+        if (states != nullptr)
+          _mm512_storeu_si512(states + i + 16 * j, b.v[j]);
+        else
+          _mm512_storeu_ps(uniforms + i + 16 * j, lanes::to_uniform16(b.v[j]));
+      }
       i += lanes::kBlock;
       if (i + lanes::kBlock > n) break;
       lanes::next_block16(b);
     }
     s = lanes::last_state16(b);
   }
-  for (; i < n; ++i) out[i] = s = detail::advance(s);
-  return s;
-}
-
-NUM_TARGET_AVX512 std::uint32_t uniforms_avx512(std::uint32_t s, int n, float* out) {
-  int i = 0;
-  if (n >= lanes::kBlock) {
-    lanes::Block16 b = lanes::first_block16(s);
-    for (;;) {
-      for (int j = 0; j < 2; ++j) _mm512_storeu_ps(out + i + 16 * j, lanes::to_uniform16(b.v[j]));
-      i += lanes::kBlock;
-      if (i + lanes::kBlock > n) break;
-      lanes::next_block16(b);
-    }
-    s = lanes::last_state16(b);
+  for (; i < n; ++i) {
+    s = detail::advance(s);
+    if (states != nullptr)
+      states[i] = s;
+    else
+      uniforms[i] = detail::to_uniform(s);
   }
-  for (; i < n; ++i) out[i] = detail::to_uniform(s = detail::advance(s));
   return s;
 }
 
 #endif
 
 bool processor_has(StreamPath path) {
+#if NUM_HAVE_X86_LANES
+  __builtin_cpu_init();  // the first use may come from a constructor that runs before main
+#endif
   switch (path) {
     case StreamPath::Portable: return true;
 #if NUM_HAVE_X86_LANES
@@ -182,8 +176,8 @@ void draw_uniforms(int n, float* out) {
   std::uint32_t s = current_state();
   switch (active_path()) {
 #if NUM_HAVE_X86_LANES
-    case StreamPath::Avx512: s = uniforms_avx512(s, n, out); break;
-    case StreamPath::Avx2: s = uniforms_avx2(s, n, out); break;
+    case StreamPath::Avx512: s = lanes_avx512(s, n, nullptr, out); break;
+    case StreamPath::Avx2: s = lanes_avx2(s, n, nullptr, out); break;
 #endif
     default: s = portable_states(s, n, [out](int i, std::uint32_t t) { out[i] = detail::to_uniform(t); });
   }
@@ -209,8 +203,8 @@ void draw_states(int n, std::uint32_t* out) {
   std::uint32_t s = current_state();
   switch (active_path()) {
 #if NUM_HAVE_X86_LANES
-    case StreamPath::Avx512: s = states_avx512(s, n, out); break;
-    case StreamPath::Avx2: s = states_avx2(s, n, out); break;
+    case StreamPath::Avx512: s = lanes_avx512(s, n, out, nullptr); break;
+    case StreamPath::Avx2: s = lanes_avx2(s, n, out, nullptr); break;
 #endif
     default: s = portable_states(s, n, [out](int i, std::uint32_t t) { out[i] = t; });
   }

@@ -134,31 +134,27 @@ TEST_F(Meiosis, EveryPathCrossesAsThePlainRuleOnRandomSystems) {
     for (int i = 1; i <= 7; ++i) haploids.push_back(plain_gamete(first, progeny.Parents(i, 1)));
     const std::int32_t after_one = num::RNGET();
 
+    // Each cross on each path against its plain gametes (gamete k of progeny i on homologue h).
+    auto expect_gametes = [&](const char* cross, const std::vector<std::vector<std::int8_t>>& plain,
+                              int per_progeny, std::int32_t after) {
+      EXPECT_EQ(num::RNGET(), after) << cross;
+      for (int i = 1; i <= 7; ++i)
+        for (int h = 1; h <= 2; ++h)
+          ASSERT_EQ(homologue(progeny, i, h), plain[std::size_t(per_progeny * (i - 1) + (h - 1) % per_progeny)])
+              << cross << " path " << int(num::stream_path()) << " genes " << n << " progeny " << i
+              << " homologue " << h;
+    };
     for (num::StreamPath path : available_paths()) {
       ASSERT_TRUE(num::set_stream_path(path));
       num::RNSET(seed);
       BRLIB_CROSS(first, progeny, 1);
-      EXPECT_EQ(num::RNGET(), after_two);
-      for (int i = 1; i <= 7; ++i)
-        for (int h = 1; h <= 2; ++h)
-          ASSERT_EQ(homologue(progeny, i, h), two_parents[std::size_t(2 * (i - 1) + h - 1)])
-              << "path " << int(path) << " genes " << n << " progeny " << i << " homologue " << h;
-
+      expect_gametes("mode 1", two_parents, 2, after_two);
       num::RNSET(seed);
       BRLIB_CROSS2POPULATIONS(first, second, progeny);
-      EXPECT_EQ(num::RNGET(), after_two);
-      for (int i = 1; i <= 7; ++i)
-        for (int h = 1; h <= 2; ++h)
-          ASSERT_EQ(homologue(progeny, i, h), two_populations[std::size_t(2 * (i - 1) + h - 1)])
-              << "path " << int(path) << " genes " << n << " progeny " << i << " homologue " << h;
-
+      expect_gametes("two populations", two_populations, 2, after_two);
       num::RNSET(seed);
       BRLIB_CROSS(first, progeny, 2);
-      EXPECT_EQ(num::RNGET(), after_one);
-      for (int i = 1; i <= 7; ++i)
-        for (int h = 1; h <= 2; ++h)
-          ASSERT_EQ(homologue(progeny, i, h), haploids[std::size_t(i - 1)])
-              << "path " << int(path) << " genes " << n << " progeny " << i;
+      expect_gametes("doubled haploids", haploids, 1, after_one);
     }
   }
 }
