@@ -1,5 +1,5 @@
 // The speed aims of meiosis and genotype values, side by side on every stream path the
-// processor offers (0 portable, 1 AVX2, 2 AVX-512):
+// processor offers (0 portable, 1 AVX2, 2 AVX-512), in CPU time of the one thread:
 //   - crossing at 5,120 genes: at most 0.5 ns per gene per gamete and at most 1.3 times the
 //     cost of its uniforms drawn with the same stream path (ratio_to_draws);
 //   - genotype values, 100,000 individuals x 5,120 additive two-allele genes, one trait, one
@@ -10,8 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,7 +28,14 @@
 namespace {
 
 using namespace brlib;
-using Clock = std::chrono::steady_clock;
+
+// CPU time of this thread (user and system, so page faults count), in seconds: the figures
+// hold on a loaded machine too.
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
 
 constexpr int kGenes = 5120;
 constexpr int kChromosomes = 10;
@@ -118,17 +125,17 @@ void BM_Cross5120(benchmark::State& state) {
   for (auto _ : state) {
     // The floor in the same iteration: the two gene vectors of uniforms of every progeny.
     state.PauseTiming();
-    auto t0 = Clock::now();
+    double t0 = cpu_seconds();
     for (int i = 0; i < kProgeny; ++i) {
       num::RNUN(kGenes, u.data());
       num::RNUN(kGenes, u.data() + kGenes);
     }
     benchmark::DoNotOptimize(u.data());
-    draws += std::chrono::duration<double>(Clock::now() - t0).count();
+    draws += cpu_seconds() - t0;
     state.ResumeTiming();
-    t0 = Clock::now();
+    t0 = cpu_seconds();
     BRLIB_CROSS(parents, progeny, 1);
-    op += std::chrono::duration<double>(Clock::now() - t0).count();
+    op += cpu_seconds() - t0;
   }
   const double units = double(state.iterations()) * kProgeny * 2 * kGenes;
   state.counters["ns_per_gene_gamete"] = op / units * 1e9;
@@ -151,12 +158,14 @@ void BM_GenotypeValues100k(benchmark::State& state) {
   BRLIB_INITIALISE(3, pop);
   pop.Values.ValueTraits(1) = 1;
   pop.Values.EnvSlotET.fill(1);
+  double seconds = 0;
   for (auto _ : state) {
+    const double t0 = cpu_seconds();
     BRLIB_GENOTYPEVALUES(pop, pop.Values);
+    seconds += cpu_seconds() - t0;
     benchmark::DoNotOptimize(pop.Values.GValue.data());
   }
-  state.counters["ns_per_gene_individual"] = benchmark::Counter(
-      double(state.iterations()) * kGenes * kIndividuals, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_gene_individual"] = seconds / (double(state.iterations()) * kGenes * kIndividuals) * 1e9;
   state.counters["aim_ns"] = 1.0;
 }
 BENCHMARK(BM_GenotypeValues100k)->Iterations(4)->Unit(benchmark::kMillisecond);
@@ -174,21 +183,23 @@ void BM_Generation100k(benchmark::State& state) {
   Population offspring;
   // The first generation pays the page faults of the offspring table (timed apart); every
   // later one reuses its storage.
-  const auto t0 = Clock::now();
+  double t0 = cpu_seconds();
   offspring.PopSize = kOffspring;
   BRLIB_INITIALISE(1, offspring);
   BRLIB_CROSSCOMMON(parents, offspring, 1);
-  state.counters["first_generation_ms"] = std::chrono::duration<double>(Clock::now() - t0).count() * 1e3;
+  state.counters["first_generation_ms"] = (cpu_seconds() - t0) * 1e3;
+  double seconds = 0;
   for (auto _ : state) {
+    t0 = cpu_seconds();
     offspring.PopSize = kOffspring;
     BRLIB_INITIALISE(1, offspring);  // the library makes (and remakes) the offspring
     BRLIB_CROSSCOMMON(parents, offspring, 1);
+    seconds += cpu_seconds() - t0;
     benchmark::DoNotOptimize(offspring.Genotype.homologue(kOffspring, 2).data());
   }
-  state.counters["offspring_per_s"] =
-      benchmark::Counter(double(state.iterations()) * kOffspring, benchmark::Counter::kIsRate);
+  state.counters["offspring_per_s"] = double(state.iterations()) * kOffspring / seconds;
   state.counters["peak_MiB"] = peak_mib();
 }
-BENCHMARK(BM_Generation100k)->DenseRange(0, 2)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Generation100k)->DenseRange(0, 2)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,7 +13,16 @@
 #include "numerics/Random.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+// GCC 12's AVX-512 intrinsics seed their unused operands with a self-initialised value, which
+// its own uninitialised-use check then reports where they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
+#else
+#include <immintrin.h>
+#endif
 #define NUM_HAVE_X86_LANES 1
 #define NUM_TARGET_AVX2 __attribute__((target("avx2")))
 #define NUM_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
