@@ -81,9 +81,7 @@ void BRLIB_GENOTYPEVALUES1(const Population& population, PopulationValues& value
   const int num_slots = values.NumEnvSlots;
   const int num_ets = ges.NumETs;
   if (num_genes < 1 || pop_size < 1 || num_slots < 1) return;
-  check_genotypes(kRoutine, population, pop_size);
-  check_gvalue(kRoutine, values, pop_size, column, num_slots);
-  check_slots(kRoutine, values, pop_size, num_slots);
+  check_population_values(kRoutine, population, values, pop_size, column, num_slots);
   if (!tr.AdditiveGenes.made() || tr.AdditiveGenes.upper() < num_genes || !tr.GeneTraitSlot.made() ||
       tr.GeneTraitSlot.upper() < num_genes)
     library_error(kRoutine, "gene list of trait " + std::to_string(trait) + " too short");
@@ -139,9 +137,7 @@ void BRLIB_GENOTYPEVALUES2(const Population& population, PopulationValues& value
   const int num_slots = values.NumEnvSlots;
   const int num_ets = ges.NumETs;
   if (num_networks < 1 || pop_size < 1 || num_slots < 1) return;
-  check_genotypes(kRoutine, population, pop_size);
-  check_gvalue(kRoutine, values, pop_size, column, num_slots);
-  check_slots(kRoutine, values, pop_size, num_slots);
+  check_population_values(kRoutine, population, values, pop_size, column, num_slots);
   if (!tr.TraitNetworks.made() || tr.TraitNetworks.upper() < num_networks)
     library_error(kRoutine, "network list of trait " + std::to_string(trait) + " too short");
 
