@@ -200,4 +200,40 @@ private:
   T v_[kSize];
 };
 
+// Whether an array is made from 1 in every dimension and reaches at least the given extents.
+template <class T>
+bool covers(const Array1<T>& a, int n1) {
+  return a.made() && a.lower() == 1 && a.upper() >= n1;
+}
+template <class T>
+bool covers(const Array2<T>& a, int n1, int n2) {
+  return a.made() && a.lower(1) == 1 && a.lower(2) == 1 && a.upper(1) >= n1 && a.upper(2) >= n2;
+}
+template <class T>
+bool covers(const Array3<T>& a, int n1, int n2, int n3) {
+  return a.made() && a.lower(1) == 1 && a.lower(2) == 1 && a.lower(3) == 1 && a.upper(1) >= n1 &&
+         a.upper(2) >= n2 && a.upper(3) >= n3;
+}
+
+// The entries of a list from 1 that exist within its count: never below 0 nor past what is made.
+template <class T>
+int listed(const Array1<T>& list, int count) {
+  return list.made() ? std::clamp(count, 0, std::max(list.upper(), 0)) : 0;
+}
+
+// The first largest and the first smallest of value(1..count) (1 when count < 2).
+struct Extremes {
+  int largest = 1;
+  int smallest = 1;
+};
+template <class Value>
+Extremes first_extremes(int count, Value value) {
+  Extremes x;
+  for (int i = 2; i <= count; ++i) {
+    if (value(i) > value(x.largest)) x.largest = i;
+    if (value(i) < value(x.smallest)) x.smallest = i;
+  }
+  return x;
+}
+
 }  // namespace brlib

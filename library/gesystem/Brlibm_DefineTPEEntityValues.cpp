@@ -17,11 +17,6 @@ namespace {
 
 constexpr const char* kRoutine = "Brlib_DefineTPEEntityValues";
 
-// Number of entries of a list that exist within its count.
-template <class T>
-int listed(const Array1<T>& list, int count) {
-  return list.made() ? std::max(0, std::min(count, list.upper())) : 0;
-}
 
 bool lists_et(const EpistaticNetwork& net, int et) {
   const int n = listed(net.NetETs, net.NumNetETs);
@@ -67,11 +62,7 @@ TPEEntity additive_entity(const GESystem& ges, int g, int k) {
   entity.EntityIndex = g;
   entity.EntitySlot = k;
   entity.TPEValues.make(1, classes, 0.0f);
-  for (int r = 1; r <= classes; ++r) {
-    double sum = 0.0;
-    for (int e = 1; e <= num_ets; ++e) sum += double(ges.ETs(e).ETFreq) * double(table(k, e, r));
-    entity.TPEValues(r) = float(sum);
-  }
+  for (int r = 1; r <= classes; ++r) entity.TPEValues(r) = float(tpe_sum(ges, [&](int e) { return table(k, e, r); }));
   return entity;
 }
 
@@ -100,12 +91,9 @@ TPEEntity network_set_entity(const GESystem& ges, const std::vector<int>& set_nu
       for (int r = 1; r <= rows; ++r) column[r - 1] = r <= given ? net.NetValues(r) : 0.0f;
     }
   }
-  for (int r = 1; r <= rows; ++r) {
-    double sum = 0.0;
-    for (int e = 1; e <= num_ets; ++e)
-      sum += double(ges.ETs(e).ETFreq) * double(columns[std::size_t(e - 1) * std::size_t(rows) + std::size_t(r - 1)]);
-    entity.TPEValues(r) = float(sum);
-  }
+  for (int r = 1; r <= rows; ++r)
+    entity.TPEValues(r) = float(
+        tpe_sum(ges, [&](int e) { return columns[std::size_t(e - 1) * std::size_t(rows) + std::size_t(r - 1)]; }));
   return entity;
 }
 
@@ -210,11 +198,10 @@ void BRLIB_DEFINETPEENTITYVALUES2() {
   int max_alleles = 0;
   for (int g = 1; g <= num_genes; ++g) max_alleles = std::max<int>(max_alleles, ges.Genes(g).NumAlleles);
   std::vector<std::size_t> first(std::size_t(max_alleles) + 2, 0);
-  std::vector<std::pair<int, int>> pairs;
+  std::vector<AllelePair> pairs;
   for (int n = 1; n <= max_alleles; ++n) {
     first[std::size_t(n)] = pairs.size();
-    for (int lo = 1; lo <= n; ++lo)
-      for (int hi = lo; hi <= n; ++hi) pairs.emplace_back(lo, hi);
+    for (int c = 1; c <= class_count(n); ++c) pairs.push_back(class_alleles(c, n));
   }
 
   std::vector<int> genes;

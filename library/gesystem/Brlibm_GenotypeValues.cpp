@@ -205,9 +205,7 @@ void BRLIB_GENOTYPEVALUES1(const Population& population, PopulationValues& value
   const int num_slots = values.NumEnvSlots;
   const int num_ets = ges.NumETs;
   if (num_genes < 1 || pop_size < 1 || num_slots < 1) return;
-  check_genotypes(kRoutine, population, pop_size);
-  check_gvalue(kRoutine, values, pop_size, column, num_slots);
-  check_slots(kRoutine, values, pop_size, num_slots);
+  check_population_values(kRoutine, population, values, pop_size, column, num_slots);
   if (!tr.AdditiveGenes.made() || tr.AdditiveGenes.upper() < num_genes || !tr.GeneTraitSlot.made() ||
       tr.GeneTraitSlot.upper() < num_genes)
     library_error(kRoutine, "gene list of trait " + std::to_string(trait) + " too short");
@@ -276,9 +274,7 @@ void BRLIB_GENOTYPEVALUES2(const Population& population, PopulationValues& value
   const int num_slots = values.NumEnvSlots;
   const int num_ets = ges.NumETs;
   if (num_networks < 1 || pop_size < 1 || num_slots < 1) return;
-  check_genotypes(kRoutine, population, pop_size);
-  check_gvalue(kRoutine, values, pop_size, column, num_slots);
-  check_slots(kRoutine, values, pop_size, num_slots);
+  check_population_values(kRoutine, population, values, pop_size, column, num_slots);
   if (!tr.TraitNetworks.made() || tr.TraitNetworks.upper() < num_networks)
     library_error(kRoutine, "network list of trait " + std::to_string(trait) + " too short");
 
@@ -291,8 +287,8 @@ void BRLIB_GENOTYPEVALUES2(const Population& population, PopulationValues& value
     // The environment types in which this network acts.
     applies.assign(std::size_t(num_ets < 0 ? 1 : num_ets + 1), 0);
     bool acts = false;
-    const int listed = net.NetETs.made() ? std::min<int>(net.NumNetETs, net.NetETs.upper()) : 0;
-    for (int x = 1; x <= listed; ++x) {
+    const int num_net_ets = listed(net.NetETs, net.NumNetETs);
+    for (int x = 1; x <= num_net_ets; ++x) {
       const int et = net.NetETs(x);
       if (et >= 1 && et <= num_ets) applies[std::size_t(et)] = 1, acts = true;
     }
@@ -332,7 +328,7 @@ void BRLIB_GENOTYPEVALUES3(const Population& population, PopulationValues& value
 
   Array2<float> output;  // plug-in output per individual and slot, zeroed once per call
   output.make(1, pop_size, 1, num_slots, 0.0f);
-  const int num_plugins = std::min<int>(ges.NumPlugins, ges.Plugins.upper());
+  const int num_plugins = listed(ges.Plugins, ges.NumPlugins);
   for (int p = 1; p <= num_plugins; ++p) {
     const PluginModel& plugin = ges.Plugins(p);
     if (plugin.PluginTrait != trait || plugin.PluginActive == 0) continue;

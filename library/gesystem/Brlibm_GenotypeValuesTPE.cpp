@@ -34,9 +34,6 @@ std::vector<NetworkTerm>& network_terms() {
   return v;
 }
 
-int entity_count(const Trait& trait) {
-  return trait.TPEEntities.made() ? std::max(0, std::min(trait.NumTPEEntities, trait.TPEEntities.upper())) : 0;
-}
 
 // Individuals, value columns and the check that slot 1 of GValue covers them.
 struct Shape {
@@ -75,7 +72,7 @@ void BRLIB_GENOTYPEVALUESTPE1(const Population& population, PopulationValues& wo
   for (int q = 1; q <= sh.columns; ++q) {
     const Trait& trait = trait_at(kRoutine, ges, work.ValueTraits(q));
     terms.clear();
-    const int num_entities = entity_count(trait);
+    const int num_entities = listed(trait.TPEEntities, trait.NumTPEEntities);
     for (int i = 1; i <= num_entities; ++i) {
       const TPEEntity& entity = trait.TPEEntities(i);
       if (entity.EntityKind == 2) continue;
@@ -110,7 +107,7 @@ void BRLIB_GENOTYPEVALUESTPE2(const Population& population, PopulationValues& wo
   auto& terms = network_terms();
   for (int q = 1; q <= sh.columns; ++q) {
     const Trait& trait = trait_at(kRoutine, ges, work.ValueTraits(q));
-    const int num_entities = entity_count(trait);
+    const int num_entities = listed(trait.TPEEntities, trait.NumTPEEntities);
     for (int i = 1; i <= num_entities; ++i) {
       const TPEEntity& entity = trait.TPEEntities(i);
       if (entity.EntityKind == 1 || !entity.TPEValues.made()) continue;

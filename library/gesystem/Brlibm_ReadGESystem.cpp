@@ -42,6 +42,14 @@ std::int32_t highest_chromosome(const GESystem& sys) {
   return highest;
 }
 
+// The head of an environment type's, trait's, gene's, network's or plug-in's record: its number
+// (not compared with anything), then its name when the system names them.
+void read_record_head(rt::Unit& unit, std::int32_t names_defined, std::string& name) {
+  BRLIB_NEXTINPUT(unit.number());
+  rt::skip_read(unit);
+  if (names_defined == 1) name = rt::read_name(unit, kNameLength);
+}
+
 // Marker row: the 0 that marks it, MarkerType, MarkerGene, then one marker value per class.
 void read_marker_row(rt::Unit& unit, Gene& gene) {
   gene.MarkerValue.make(1, classes_of(gene), 0.0f);
@@ -199,9 +207,7 @@ void BRLIB_READGESYSTEM2(int unit_number) {
   GESystem& sys = ge_system();
   for (int i = 1; i <= sys.NumETs; ++i) {
     EnvironmentType& et = sys.ETs(i);
-    BRLIB_NEXTINPUT(unit_number);
-    rt::skip_read(unit);
-    if (sys.ETNamesDefined == 1) et.ETName = rt::read_name(unit, kNameLength);
+    read_record_head(unit, sys.ETNamesDefined, et.ETName);
     rt::read_list(unit, et.ETFreq);
   }
 }
@@ -211,9 +217,7 @@ void BRLIB_READGESYSTEM3(int unit_number) {
   GESystem& sys = ge_system();
   for (int t = 0; t <= sys.NumTraits; ++t) {
     Trait& trait = sys.Traits(t);
-    BRLIB_NEXTINPUT(unit_number);
-    rt::skip_read(unit);
-    if (sys.TraitNamesDefined == 1) trait.TraitName = rt::read_name(unit, kNameLength);
+    read_record_head(unit, sys.TraitNamesDefined, trait.TraitName);
     rt::read_list(unit, trait.NumTraitGenes, trait.NumAdditiveGenes, trait.NumTraitNetworks,
                   trait.NumTraitPlugins);
 
@@ -264,9 +268,7 @@ void BRLIB_READGESYSTEM4(int unit_number) {
   GESystem& sys = ge_system();
   for (int g = 1; g <= sys.NumGenes; ++g) {
     Gene& gene = sys.Genes(g);
-    BRLIB_NEXTINPUT(unit_number);
-    rt::skip_read(unit);
-    if (sys.GeneNamesDefined == 1) gene.GeneName = rt::read_name(unit, kNameLength);
+    read_record_head(unit, sys.GeneNamesDefined, gene.GeneName);
     rt::read_list(unit, gene.GeneChromosome, gene.RecombFreq, gene.NumAlleles, gene.AlleleOfInterest,
                   gene.NumGeneTraits);
     const int line = unit.line();
@@ -356,9 +358,7 @@ void BRLIB_READGESYSTEM6(int unit_number) {
   GESystem& sys = ge_system();
   for (int n = 1; n <= sys.NumNetworks; ++n) {
     EpistaticNetwork& net = sys.Networks(n);
-    BRLIB_NEXTINPUT(unit_number);
-    rt::skip_read(unit);
-    if (sys.NetworkNamesDefined == 1) net.NetName = rt::read_name(unit, kNameLength);
+    read_record_head(unit, sys.NetworkNamesDefined, net.NetName);
     rt::read_list(unit, net.NumNetGenes);
     expect_count(unit, unit.line(), net.NumNetGenes, sys.NumGenes, "the number of genes of the network");
     net.NetGenes.make(1, net.NumNetGenes);
@@ -400,9 +400,7 @@ void BRLIB_READGESYSTEM7(int unit_number) {
   GESystem& sys = ge_system();
   for (int p = 1; p <= sys.NumPlugins; ++p) {
     PluginModel& plugin = sys.Plugins(p);
-    BRLIB_NEXTINPUT(unit_number);
-    rt::skip_read(unit);
-    if (sys.PluginNamesDefined == 1) plugin.PluginName = rt::read_name(unit, kNameLength);
+    read_record_head(unit, sys.PluginNamesDefined, plugin.PluginName);
     rt::read_list(unit, plugin.PluginType);
     plugin.PluginFile = rt::read_name(unit, kNameLength);
     rt::read_list(unit, plugin.NumPluginGenes);

@@ -31,20 +31,9 @@ Population& enumeration_population() {
   return population;
 }
 
-// (lower, higher) allele pair of genotype class c of a gene with n alleles.
-std::pair<std::int8_t, std::int8_t> class_pair(int c, int n) {
-  int lo = 1;
-  int first = 1;  // class of (lo, lo)
-  while (lo < n && c >= first + (n - lo + 1)) {
-    first += n - lo + 1;
-    ++lo;
-  }
-  return {std::int8_t(lo), std::int8_t(lo + (c - first))};
-}
-
-void write_pair(Array3<std::int8_t>& table, int e, int g, std::pair<std::int8_t, std::int8_t> pair) {
-  table(e, g, 1) = pair.first;
-  table(e, g, 2) = pair.second;
+void write_pair(Array3<std::int8_t>& table, int e, int g, AllelePair pair) {
+  table(e, g, 1) = std::int8_t(pair.lo);
+  table(e, g, 2) = std::int8_t(pair.hi);
 }
 
 bool has_network(const Gene& gene, int slot, int num_ets) {
@@ -77,9 +66,7 @@ template <class Value>
 TPEExtremes tpe_extremes(const GESystem& ges, int count, Value value) {
   TPEExtremes x;
   for (int i = 1; i <= count; ++i) {
-    double sum = 0.0;
-    for (int e = 1; e <= ges.NumETs; ++e) sum += double(ges.ETs(e).ETFreq) * double(value(i, e));
-    const float u = float(sum);
+    const float u = float(tpe_sum(ges, [&](int e) { return value(i, e); }));
     if (u > x.best_value) {
       x.best_value = u;
       x.best = i;
@@ -107,13 +94,10 @@ void BRLIB_TARGETGENOTYPES0(int g) {
   const int classes = std::min<int>(class_count(gene.NumAlleles), int(gene.MarkerValue.size()));
   if (!gene.MarkerValue.made() || classes < 1) return;  // a marker locus without marker values
 
-  int best = 1, worst = 1;
-  for (int c = 2; c <= classes; ++c) {
-    if (gene.MarkerValue(c) > gene.MarkerValue(best)) best = c;
-    if (gene.MarkerValue(c) < gene.MarkerValue(worst)) worst = c;
-  }
-  const auto best_pair = class_pair(best, gene.NumAlleles);
-  const auto worst_pair = class_pair(worst, gene.NumAlleles);
+  const Extremes x = first_extremes(classes, [&gene](int c) { return gene.MarkerValue(c); });
+  const int best = x.largest, worst = x.smallest;
+  const auto best_pair = class_alleles(best, gene.NumAlleles);
+  const auto worst_pair = class_alleles(worst, gene.NumAlleles);
   for (int e = 1; e <= ges.NumETs + 1; ++e) {
     ges.BestValue(0, e) += gene.MarkerValue(best);
     ges.WorstValue(0, e) += gene.MarkerValue(worst);
@@ -132,21 +116,18 @@ void BRLIB_TARGETGENOTYPES1(int g, int s, int t) {
   if (classes < 1) return;
 
   for (int e = 1; e <= num_ets; ++e) {
-    int best = 1, worst = 1;
-    for (int c = 2; c <= classes; ++c) {
-      if (gene.GenoValue(s, e, c) > gene.GenoValue(s, e, best)) best = c;
-      if (gene.GenoValue(s, e, c) < gene.GenoValue(s, e, worst)) worst = c;
-    }
-    write_pair(ges.TargetGenotype, e, g, class_pair(best, n));
-    write_pair(ges.WorstGenotype, e, g, class_pair(worst, n));
+    const Extremes x = first_extremes(classes, [&](int c) { return gene.GenoValue(s, e, c); });
+    const int best = x.largest, worst = x.smallest;
+    write_pair(ges.TargetGenotype, e, g, class_alleles(best, n));
+    write_pair(ges.WorstGenotype, e, g, class_alleles(worst, n));
     ges.BestValue(t, e) += gene.GenoValue(s, e, best);
     ges.WorstValue(t, e) += gene.GenoValue(s, e, worst);
   }
 
   const TPEExtremes x = tpe_extremes(ges, classes, [&](int c, int e) { return gene.GenoValue(s, e, c); });
   const int tpe = num_ets + 1;
-  write_pair(ges.TargetGenotype, tpe, g, class_pair(x.best, n));
-  write_pair(ges.WorstGenotype, tpe, g, class_pair(x.worst, n));
+  write_pair(ges.TargetGenotype, tpe, g, class_alleles(x.best, n));
+  write_pair(ges.WorstGenotype, tpe, g, class_alleles(x.worst, n));
   ges.BestValue(t, tpe) += x.best_value;
   ges.WorstValue(t, tpe) += x.worst_value;
 }
@@ -168,9 +149,9 @@ void BRLIB_TARGETGENOTYPES4(int t, NetworkGroup& group, int combinations) {
     const int n = ges.Genes(k).NumAlleles;
     const int classes = class_count(n);
     for (int i = 1; i <= combinations; ++i) {
-      const auto pair = class_pair(group.counter(k), n);
-      pop.Genotype(i, k, 1) = pair.first;
-      pop.Genotype(i, k, 2) = pair.second;
+      const AllelePair pair = class_alleles(group.counter(k), n);
+      pop.Genotype(i, k, 1) = std::int8_t(pair.lo);
+      pop.Genotype(i, k, 2) = std::int8_t(pair.hi);
       if (i % group.place(k) == 0) group.counter(k) = group.counter(k) % classes + 1;
     }
   }
@@ -229,11 +210,8 @@ void BRLIB_TARGETGENOTYPES4(int t, NetworkGroup& group, int combinations) {
   };
 
   for (int e = 1; e <= num_ets; ++e) {
-    int best = 1, worst = 1;
-    for (int i = 2; i <= combinations; ++i) {
-      if (values.GValue(i, 1, e) > values.GValue(best, 1, e)) best = i;
-      if (values.GValue(i, 1, e) < values.GValue(worst, 1, e)) worst = i;
-    }
+    const Extremes x = first_extremes(combinations, [&](int i) { return values.GValue(i, 1, e); });
+    const int best = x.largest, worst = x.smallest;
     ges.BestValue(t, e) += values.GValue(best, 1, e);
     copy_genes(ges.TargetGenotype, e, best);
     ges.WorstValue(t, e) += values.GValue(worst, 1, e);

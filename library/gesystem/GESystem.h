@@ -153,4 +153,13 @@ struct GESystem {
 // The process's one G-E system (module data; created empty on first use).
 GESystem& ge_system();
 
+// The TPE value of a quantity given per environment type: the ETFreq-weighted sum of value(e)
+// over e = 1..NumETs, formed in double.
+template <class Value>
+double tpe_sum(const GESystem& ges, Value value) {
+  double sum = 0.0;
+  for (int e = 1; e <= ges.NumETs; ++e) sum += double(ges.ETs(e).ETFreq) * double(value(e));
+  return sum;
+}
+
 }  // namespace brlib

@@ -21,7 +21,24 @@ constexpr int genotype_class(int a1, int a2, int n) {
   return (lo - 1) * n - class_offset(lo) + (hi - lo) + 1;
 }
 
+// The inverse of genotype_class: the (lower, higher) allele pair of class c of a gene with n alleles.
+struct AllelePair {
+  int lo;
+  int hi;
+};
+constexpr AllelePair class_alleles(int c, int n) {
+  int lo = 1;
+  int first = 1;  // class of (lo, lo)
+  while (lo < n && c >= first + (n - lo + 1)) {
+    first += n - lo + 1;
+    ++lo;
+  }
+  return {lo, lo + (c - first)};
+}
+
 // The two-allele rule (AlleleModel 0): equals genotype_class for genes with at most two alleles.
 constexpr int genotype_class_two_alleles(int a1, int a2) { return a1 + a2 - 1; }
+
+static_assert(class_alleles(genotype_class(2, 3, 4), 4).lo == 2 && class_alleles(genotype_class(3, 2, 4), 4).hi == 3);
 
 }  // namespace brlib

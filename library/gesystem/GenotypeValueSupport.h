@@ -56,6 +56,15 @@ inline void check_slots(const char* routine, const PopulationValues& values, int
     library_error(routine, "environment slots missing");
 }
 
+// The population's genotypes and the value record cover individuals 1..num_individuals in value
+// column `column` and slots 1..num_slots.
+inline void check_population_values(const char* routine, const Population& pop, const PopulationValues& values,
+                                    int num_individuals, int column, int num_slots) {
+  check_genotypes(routine, pop, num_individuals);
+  check_gvalue(routine, values, num_individuals, column, num_slots);
+  check_slots(routine, values, num_individuals, num_slots);
+}
+
 [[noreturn]] inline void bad_allele(const char* routine, int individual, int gene) {
   library_error(routine, "allele out of range: individual " + std::to_string(individual) + ", gene " +
                     std::to_string(gene));

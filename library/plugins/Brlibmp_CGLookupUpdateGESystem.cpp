@@ -14,13 +14,9 @@ void BRLIBP_CGLOOKUPUPDATEGESYSTEM(int plugin) {
 
   // The extremes of the whole table, reachable by a population or not.
   const auto extremes = [&d](int slot, float& best, float& worst) {
-    best = d.LookupTable(1, slot, 1);
-    worst = best;
-    for (int r = 2; r <= d.NumLookupRows; ++r) {
-      const float v = d.LookupTable(1, slot, r);
-      if (v > best) best = v;
-      if (v < worst) worst = v;
-    }
+    const Extremes x = first_extremes(d.NumLookupRows, [&](int r) { return d.LookupTable(1, slot, r); });
+    best = d.LookupTable(1, slot, x.largest);
+    worst = d.LookupTable(1, slot, x.smallest);
   };
   for (int e = 1; e <= ges.NumETs; ++e) extremes(e, ges.BestValue(t, e), ges.WorstValue(t, e));
   const int tpe = ges.NumETs + 1;

@@ -31,7 +31,6 @@ enum class ErrorKind : int {
 };
 
 
-bool covers(std::size_t extent, int count) { return count <= 0 || extent >= std::size_t(count); }
 
 // The value part must be made with at least the shape its counts give, so that no step reads or
 // writes outside it.
@@ -41,15 +40,10 @@ void check_value_part(const Population& population) {
   if (!v.EnvSlotET.made() || !v.ValueTraits.made() || !v.GValue.made() || !v.PValue.made() ||
       !v.MeanG.made() || !v.MeanP.made())
     library_error(kRoutine, "value part not created");
-  const bool shaped =
-      covers(v.EnvSlotET.extent(1), n) && covers(v.EnvSlotET.extent(2), v.NumEnvSlots) &&
-      covers(v.ValueTraits.size(), v.NumValueTraits) &&
-      covers(v.GValue.extent(1), n) && covers(v.GValue.extent(2), v.NumValueTraits) &&
-      covers(v.GValue.extent(3), v.NumEnvSlots) &&
-      covers(v.PValue.extent(1), n) && covers(v.PValue.extent(2), v.NumValueTraits) &&
-      covers(v.PValue.extent(3), v.NumEnvSlots) &&
-      covers(v.MeanG.extent(1), v.NumValueTraits) && covers(v.MeanG.extent(2), v.NumEnvSlots) &&
-      covers(v.MeanP.extent(1), v.NumValueTraits) && covers(v.MeanP.extent(2), v.NumEnvSlots);
+  const bool shaped = covers(v.EnvSlotET, n, v.NumEnvSlots) && covers(v.ValueTraits, v.NumValueTraits) &&
+                      covers(v.GValue, n, v.NumValueTraits, v.NumEnvSlots) &&
+                      covers(v.PValue, n, v.NumValueTraits, v.NumEnvSlots) &&
+                      covers(v.MeanG, v.NumValueTraits, v.NumEnvSlots) && covers(v.MeanP, v.NumValueTraits, v.NumEnvSlots);
   if (!shaped) library_error(kRoutine, "value part made for other counts than the population's");
 }
 
@@ -65,7 +59,7 @@ Array2<float> error_deviations(const Population& population, ErrorKind kind) {
     if (t < 1 || t > ge.NumTraits)
       library_error(kRoutine, "value column " + std::to_string(k) + " names trait " + std::to_string(t));
     const Array2<float>& table = ge.Traits(t).ErrorTable;
-    if (!table.made() || !covers(table.extent(1), ge.NumETs) || table.extent(2) < 2)
+    if (!covers(table, ge.NumETs, 2))
       library_error(kRoutine, "trait " + std::to_string(t) + " has no error table");
     for (int e = 1; e <= ge.NumETs; ++e) sd(k, e) = std::sqrt(table(e, int(kind)));
   }

@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kPopulationUnit = 22;
 constexpr int kPopulationFileKind = 2;
+// Largest genotype and parent tables a frequencies file may ask to draw.
+constexpr std::int64_t kDrawnPopulationBytes = std::int64_t(1) << 30;
 
 // How a population file gives its population (PopType).
 enum class PopFileType : std::int32_t { Alleles = 1, Frequencies = 2, NamedIndividuals = 3 };
@@ -169,6 +171,12 @@ void BRLIB_READPOPULATION0(Population& population, int unit_number) {
   const auto type = static_cast<PopFileType>(population.PopType);
   if (type == PopFileType::Alleles || type == PopFileType::NamedIndividuals)
     expect_count(unit, unit.line(), population.PopSize, records_left(unit) / 2, "the population size");
+  // Individuals drawn from frequencies have no records behind them: their tables (two alleles per
+  // gene and two parents each) are held to a budget instead.
+  if (type == PopFileType::Frequencies) {
+    const std::int64_t bytes_each = 2 * std::int64_t(std::max(ges.NumGenes, 0)) + 8;
+    expect_count(unit, unit.line(), population.PopSize, kDrawnPopulationBytes / bytes_each, "the population size");
+  }
 }
 
 void BRLIB_READPOPULATION1(Population& population, int unit) { read_individuals(population, unit, false); }

@@ -45,12 +45,6 @@ struct DebugPopulationRelease {
 };
 
 
-// Number of entries of a list that exist: the count, but never past what is made.
-template <class A>
-int items(const A& list, int count) {
-  if (!list.made()) return 0;
-  return std::clamp(count, 0, int(list.size()));
-}
 
 bool chromosome_blank(const GESystem& ge, int g) {
   return g > 1 && ge.Genes(g).GeneChromosome != ge.Genes(g - 1).GeneChromosome;
@@ -232,7 +226,7 @@ void write_statistics(rt::Unit& out, const Population& dp, const GESystem& ge) {
 // Writes the values as f8.3, `per_line` to a line, each line opened by `lead` blanks; the first
 // line continues the line in hand.
 void write_value_lines(rt::Unit& out, const Array1<float>& values, int count, int per_line, int lead) {
-  const int n = items(values, count);
+  const int n = listed(values, count);
   int written = 0;
   do {
     rt::Line line;
@@ -286,7 +280,7 @@ void write_gene_group(rt::Unit& out, const GESystem& ge, int t, int k) {
       } while (c <= classes);
     }
 
-    const int entities = items(trait.TPEEntities, trait.NumTPEEntities);
+    const int entities = listed(trait.TPEEntities, trait.NumTPEEntities);
     if (trait.NumTPEEntities == 0) {
       out.write_line(rt::Line().X(40).A("TPE").X(12).A("Cannot be computed"));
     } else {
@@ -314,8 +308,8 @@ bool in_network_set(const GESystem& ge, int n, int first) {
   const EpistaticNetwork& a = ge.Networks(n);
   const EpistaticNetwork& b = ge.Networks(first);
   if (a.NumCombinations != b.NumCombinations) return false;
-  const int genes = items(a.NetGenes, a.NumNetGenes);
-  if (genes != items(b.NetGenes, b.NumNetGenes)) return false;
+  const int genes = listed(a.NetGenes, a.NumNetGenes);
+  if (genes != listed(b.NetGenes, b.NumNetGenes)) return false;
   for (int j = 1; j <= genes; ++j)
     if (a.NetGenes(j) != b.NetGenes(j)) return false;
   return true;
@@ -324,7 +318,7 @@ bool in_network_set(const GESystem& ge, int n, int first) {
 // One line per genotype class of the network's first gene, each with the values of the
 // combinations that share that class.
 void write_network_values(rt::Unit& out, const GESystem& ge, const EpistaticNetwork& net, const Array1<float>& values) {
-  if (items(net.NetGenes, net.NumNetGenes) < 1) return;
+  if (listed(net.NetGenes, net.NumNetGenes) < 1) return;
   const int g1 = net.NetGenes(1);
   if (g1 < 1 || g1 > ge.NumGenes) return;
   const int alleles = ge.Genes(g1).NumAlleles;
@@ -348,20 +342,20 @@ void write_networks(rt::Unit& out, const GESystem& ge, int t) {
   const Trait& trait = ge.Traits(t);
   out.write_line("  Epistatic network effects =");
   out.write_line("  No.  Size  Comb  *  wgenes  *  wETs  *  [Values]");
-  const int entities = items(trait.TPEEntities, trait.NumTPEEntities);
+  const int entities = listed(trait.TPEEntities, trait.NumTPEEntities);
   bool any_network_entity = false;
   for (int x = 1; x <= entities; ++x) any_network_entity = any_network_entity || trait.TPEEntities(x).EntityKind != 1;
 
-  const int networks = items(trait.TraitNetworks, trait.NumTraitNetworks);
+  const int networks = listed(trait.TraitNetworks, trait.NumTraitNetworks);
   for (int k = 1; k <= networks; ++k) {
     const int n = trait.TraitNetworks(k);
     if (n < 1 || n > ge.NumNetworks) library_error(kRoutine, "trait " + std::to_string(t) + " lists network " + std::to_string(n));
     const EpistaticNetwork& net = ge.Networks(n);
     rt::Line head;
     head.I(5, k).I(5, net.NumNetGenes).I(7, net.NumCombinations).A("  * ");
-    for (int j = 1; j <= items(net.NetGenes, net.NumNetGenes); ++j) head.I(4, net.NetGenes(j));
+    for (int j = 1; j <= listed(net.NetGenes, net.NumNetGenes); ++j) head.I(4, net.NetGenes(j));
     head.A(" * ");
-    for (int j = 1; j <= items(net.NetETs, net.NumNetETs); ++j) head.I(3, net.NetETs(j));
+    for (int j = 1; j <= listed(net.NetETs, net.NumNetETs); ++j) head.I(3, net.NetETs(j));
     head.A("  * ");
     out.write_line(head);
     write_network_values(out, ge, net, net.NetValues);
@@ -383,7 +377,7 @@ void write_plugins(rt::Unit& out, const GESystem& ge, int t) {
   const Trait& trait = ge.Traits(t);
   out.write_line("  Gene-to-Phenotype Plugin information =");
   out.write_line("  No.  Type   Filename");
-  const int plugins = items(trait.TraitPlugins, trait.NumTraitPlugins);
+  const int plugins = listed(trait.TraitPlugins, trait.NumTraitPlugins);
   for (int k = 1; k <= plugins; ++k) {
     const int p = trait.TraitPlugins(k);
     if (p < 1 || p > ge.NumPlugins) library_error(kRoutine, "trait " + std::to_string(t) + " lists plug-in " + std::to_string(p));
@@ -391,11 +385,11 @@ void write_plugins(rt::Unit& out, const GESystem& ge, int t) {
     out.write_line(rt::Line().I(5, k).I(5, plugin.PluginType).X(3).A(trim_right(plugin.PluginFile)));
     rt::Line genes;
     genes.X(19).A("Genes =");
-    for (int j = 1; j <= items(plugin.PluginGenes, plugin.NumPluginGenes); ++j) genes.I(4, plugin.PluginGenes(j));
+    for (int j = 1; j <= listed(plugin.PluginGenes, plugin.NumPluginGenes); ++j) genes.I(4, plugin.PluginGenes(j));
     out.write_line(genes);
     rt::Line ets;
     ets.X(19).A("Env =  ");
-    for (int j = 1; j <= items(plugin.PluginETs, plugin.NumPluginETs); ++j) ets.I(4, plugin.PluginETs(j));
+    for (int j = 1; j <= listed(plugin.PluginETs, plugin.NumPluginETs); ++j) ets.I(4, plugin.PluginETs(j));
     out.write_line(ets);
     out.write_line();
   }
@@ -425,7 +419,7 @@ void write_trait_block(rt::Unit& out, const GESystem& ge, int t) {
   out.write_line();
   out.write_line("  Gene effects = ");
   out.write_line("  No. Gene  Chr    RF    iall iallb *   ETs Type iall   Genotypes[AA Aa aa]");
-  const int genes = std::min(items(trait.TraitGenes, trait.NumTraitGenes), items(trait.GeneTraitSlot, trait.NumTraitGenes));
+  const int genes = std::min(listed(trait.TraitGenes, trait.NumTraitGenes), listed(trait.GeneTraitSlot, trait.NumTraitGenes));
   for (int k = 1; k <= genes; ++k) write_gene_group(out, ge, t, k);
 
   if (trait.NumTraitNetworks > 0) write_networks(out, ge, t);
@@ -553,7 +547,7 @@ void BRLIB_DEBUG2(std::int32_t unit) {
   out.write_line(rt::Line().A("Number of genes =             ").I(5, ge.NumGenes));
   rt::Line ets;
   ets.A("Number of environment types = ").I(5, ge.NumETs).A("  (");
-  for (int e = 1; e <= items(ge.ETs, ge.NumETs); ++e) ets.F(6, 3, ge.ETs(e).ETFreq);
+  for (int e = 1; e <= listed(ge.ETs, ge.NumETs); ++e) ets.F(6, 3, ge.ETs(e).ETFreq);
   ets.X(1).A(")");
   out.write_line(ets);
   out.write_line(rt::Line().A("Number of epistatis networks =").I(5, ge.NumNetworks));

@@ -42,20 +42,6 @@ ModuleData& module_data() {
 }
 
 
-// Shape tests: the array is made from 1 and covers the extents the loops touch.
-template <class T>
-bool fits(const Array1<T>& a, int n1) {
-  return a.made() && a.lower() == 1 && a.upper() >= n1;
-}
-template <class T>
-bool fits(const Array2<T>& a, int n1, int n2) {
-  return a.made() && a.lower(1) == 1 && a.lower(2) == 1 && a.upper(1) >= n1 && a.upper(2) >= n2;
-}
-template <class T>
-bool fits(const Array3<T>& a, int n1, int n2, int n3) {
-  return a.made() && a.lower(1) == 1 && a.lower(2) == 1 && a.lower(3) == 1 && a.upper(1) >= n1 &&
-         a.upper(2) >= n2 && a.upper(3) >= n3;
-}
 
 const Trait& trait_at(const GESystem& ges, int t) {
   if (!ges.Traits.made() || t < ges.Traits.lower() || t > ges.Traits.upper())
@@ -78,7 +64,7 @@ void check_genotypes(const Population& pop, int num_individuals, int num_genes) 
 // ETFreq of environment types 1..E.
 std::vector<double> et_frequencies(const GESystem& ges) {
   const int num_ets = ges.NumETs;
-  if (num_ets > 0 && !fits(ges.ETs, num_ets)) library_error(kRoutine, "environment types missing");
+  if (num_ets > 0 && !covers(ges.ETs, num_ets)) library_error(kRoutine, "environment types missing");
   std::vector<double> freq(std::size_t(num_ets > 0 ? num_ets : 0));
   for (int e = 1; e <= num_ets; ++e) freq[std::size_t(e - 1)] = ges.ETs(e).ETFreq;
   return freq;
@@ -94,7 +80,7 @@ void check_target_values(const GESystem& ges, int num_traits) {
 }
 
 void check_target_genotypes(const GESystem& ges, int num_genes) {
-  if (num_genes > 0 && !fits(ges.TargetGenotype, ges.NumETs + 1, num_genes, 2)) library_error(kRoutine, "target genotypes missing");
+  if (num_genes > 0 && !covers(ges.TargetGenotype, ges.NumETs + 1, num_genes, 2)) library_error(kRoutine, "target genotypes missing");
 }
 
 // The genes of a trait with their trait slots, checked against the G-E system.
@@ -108,7 +94,7 @@ TraitGenes trait_genes(const GESystem& ges, int t) {
   const int n = trait.NumTraitGenes;
   TraitGenes list;
   if (n < 1) return list;
-  if (!fits(trait.TraitGenes, n) || !fits(trait.GeneTraitSlot, n))
+  if (!covers(trait.TraitGenes, n) || !covers(trait.GeneTraitSlot, n))
     library_error(kRoutine, "gene list of trait " + std::to_string(t) + " too short");
   for (int k = 1; k <= n; ++k) {
     const int g = trait.TraitGenes(k);
@@ -180,7 +166,7 @@ AlleleCounts count_alleles(const GESystem& ges, const Population& pop, int num_i
 // The work record holds GValue(1..N, 1..T, 1..slots) for the way `indicator` says.
 bool work_covers(const PopulationValues& work, std::int32_t indicator, int n, int t, int num_ets) {
   const int slots = indicator == std::int32_t(WorkValueSlots::TPE) ? 1 : num_ets;
-  return n < 1 || t < 1 || fits(work.GValue, n, t, slots);
+  return n < 1 || t < 1 || covers(work.GValue, n, t, slots);
 }
 
 }  // namespace
@@ -265,10 +251,10 @@ void BRLIB_CALCPOPSTATISTICS1(Population& population, PopulationValues& work, st
 
   PopulationStatistics& s = population.Stats;
   const bool individual = level == 2 || level == 4;
-  if (!fits(s.TraitMean, num_traits) || !fits(s.TraitAD, num_traits)) return;
-  if (individual && (!fits(s.IndTraitValue, n, num_traits) || !fits(s.IndTraitAD, n, num_traits))) return;
-  if (per_et_level && (!fits(s.TraitMeanET, num_traits, num_ets) || !fits(s.TraitADET, num_traits, num_ets))) return;
-  if (level == 4 && (!fits(s.IndTraitValueET, n, num_traits, num_ets) || !fits(s.IndTraitADET, n, num_traits, num_ets)))
+  if (!covers(s.TraitMean, num_traits) || !covers(s.TraitAD, num_traits)) return;
+  if (individual && (!covers(s.IndTraitValue, n, num_traits) || !covers(s.IndTraitAD, n, num_traits))) return;
+  if (per_et_level && (!covers(s.TraitMeanET, num_traits, num_ets) || !covers(s.TraitADET, num_traits, num_ets))) return;
+  if (level == 4 && (!covers(s.IndTraitValueET, n, num_traits, num_ets) || !covers(s.IndTraitADET, n, num_traits, num_ets)))
     return;
   check_target_values(ges, num_traits);
 
@@ -361,12 +347,12 @@ void BRLIB_CALCPOPSTATISTICS2(Population& population, PopulationValues& /*work*/
   PopulationStatistics& s = population.Stats;
 
   if (level == 3) {
-    if (!fits(s.GeneAlleleStats, num_genes)) return;
+    if (!covers(s.GeneAlleleStats, num_genes)) return;
     const AlleleCounts c = count_alleles(ges, population, n, num_genes);
     for (int g = 1; g <= num_genes; ++g) {
       AlleleStatRecord& rec = s.GeneAlleleStats(g);
       const int alleles = c.alleles[std::size_t(g - 1)];
-      if (!fits(rec.AlleleFreqs, alleles)) continue;
+      if (!covers(rec.AlleleFreqs, alleles)) continue;
       for (int a = 1; a <= alleles; ++a) rec.AlleleFreqs(a) = c.p(g, a);
       double sum = 0.0;
       for (int a = 1; a <= alleles; ++a) sum += double(rec.AlleleFreqs(a)) * double(rec.AlleleFreqs(a));
@@ -380,8 +366,8 @@ void BRLIB_CALCPOPSTATISTICS2(Population& population, PopulationValues& /*work*/
     return;
   }
 
-  if (!fits(s.InterestAlleleFreq, num_genes) || !fits(s.BackAlleleFreq, num_genes)) return;
-  if (level == 2 && !fits(s.TraitInterestAlleleFreq, num_traits)) return;
+  if (!covers(s.InterestAlleleFreq, num_genes) || !covers(s.BackAlleleFreq, num_genes)) return;
+  if (level == 2 && !covers(s.TraitInterestAlleleFreq, num_traits)) return;
   const AlleleCounts c = count_alleles(ges, population, n, num_genes);
   double sum = 0.0;
   for (int g = 1; g <= num_genes; ++g) {
@@ -433,8 +419,8 @@ void BRLIB_CALCPOPSTATISTICS3(Population& population, PopulationValues& /*work*/
 
   // Levels other than 2 and 3 have no per-trait arrays: they stop at the overall percentages.
   if (level != 2 && level != 3) return;
-  if (!fits(s.TraitFixedLost, num_traits, 2)) return;
-  const bool per_et = level == 3 && fits(s.TraitETFixedLost, num_traits, num_ets, 2);
+  if (!covers(s.TraitFixedLost, num_traits, 2)) return;
+  const bool per_et = level == 3 && covers(s.TraitETFixedLost, num_traits, num_ets, 2);
   s.TraitFixedLost.fill(0.0f);
   if (per_et) s.TraitETFixedLost.fill(0.0f);
   for (int t = 1; t <= num_traits; ++t) {
@@ -482,10 +468,10 @@ void BRLIB_CALCPOPSTATISTICS4(Population& population, PopulationValues& /*work*/
   const bool by_trait = level >= 2;
   const bool by_individual = level == 3;
 
-  if (!fits(s.HammingET, num_ets)) return;
-  if (by_trait && (!fits(s.HammingTrait, num_traits) || !fits(s.HammingTraitET, num_traits, num_ets))) return;
-  if (by_individual && (!fits(s.IndHammingTPE, n) || !fits(s.IndHammingET, n, num_ets) ||
-                        !fits(s.IndHammingTrait, n, num_traits) || !fits(s.IndHammingTraitET, n, num_traits, num_ets)))
+  if (!covers(s.HammingET, num_ets)) return;
+  if (by_trait && (!covers(s.HammingTrait, num_traits) || !covers(s.HammingTraitET, num_traits, num_ets))) return;
+  if (by_individual && (!covers(s.IndHammingTPE, n) || !covers(s.IndHammingET, n, num_ets) ||
+                        !covers(s.IndHammingTrait, n, num_traits) || !covers(s.IndHammingTraitET, n, num_traits, num_ets)))
     return;
   check_genotypes(population, n, num_genes);
   check_target_genotypes(ges, num_genes);
@@ -633,7 +619,7 @@ void observed_variances(Population& population, const PopulationValues& work, st
   const int num_traits = ges.NumTraits;
   const int num_ets = ges.NumETs;
   PopulationStatistics& s = population.Stats;
-  if (!fits(s.ObservedGenVar, num_traits, num_ets)) return;
+  if (!covers(s.ObservedGenVar, num_traits, num_ets)) return;
   if (indicator != std::int32_t(WorkValueSlots::PerET) || !work_covers(work, indicator, n, num_traits, num_ets)) return;
   const int rows = n > 0 ? n : 0;
   std::vector<float> table(std::size_t(rows) * std::size_t(num_ets > 0 ? num_ets : 0));
@@ -666,8 +652,8 @@ struct InterestFrequencies {
 InterestFrequencies interest_frequencies(const Population& population, int num_genes) {
   const PopulationStatistics& s = population.Stats;
   const int level = population.StatSwitch(2);
-  if (level == 3) return {s, true, fits(s.GeneAlleleStats, num_genes)};
-  return {s, false, (level == 1 || level == 2) && fits(s.InterestAlleleFreq, num_genes)};
+  if (level == 3) return {s, true, covers(s.GeneAlleleStats, num_genes)};
+  return {s, false, (level == 1 || level == 2) && covers(s.InterestAlleleFreq, num_genes)};
 }
 
 bool computable(const GESystem& ges, const Trait& trait, const TraitGenes& list) {
@@ -682,7 +668,7 @@ void theoretical_variances(Population& population) {
   const int num_traits = ges.NumTraits;
   const int num_ets = ges.NumETs;
   PopulationStatistics& s = population.Stats;
-  if (!fits(s.TheoreticalVar, num_traits, num_ets, 3) || !fits(s.Heritability, num_traits, num_ets, 2)) return;
+  if (!covers(s.TheoreticalVar, num_traits, num_ets, 3) || !covers(s.Heritability, num_traits, num_ets, 2)) return;
   s.TheoreticalVar.fill(-1.0f);
   s.Heritability.fill(-1.0f);
   const InterestFrequencies freq = interest_frequencies(population, ges.NumGenes);
@@ -718,7 +704,7 @@ void theoretical_variances(Population& population) {
       }
     }
 
-    const bool errors = fits(trait.ErrorTable, num_ets, 1);
+    const bool errors = covers(trait.ErrorTable, num_ets, 1);
     for (int e = 1; e <= num_ets; ++e) {
       s.TheoreticalVar(t, e, 1) = float(double(s.TheoreticalVar(t, e, 2)) + double(s.TheoreticalVar(t, e, 3)));
       if (!errors) continue;
@@ -795,7 +781,7 @@ void BRLIB_CALCPOPSTATISTICS6(Population& population, PopulationValues& work, st
   }
   const float scale = best - worst;
 
-  if (one_way && fits(s.FreqTable, s.FreqClasses, 2)) {
+  if (one_way && covers(s.FreqTable, s.FreqClasses, 2)) {
     const int k = s.FreqClasses;
     bool done = false;
     if (formable) {
@@ -815,7 +801,7 @@ void BRLIB_CALCPOPSTATISTICS6(Population& population, PopulationValues& work, st
   }
 
   const int kx = s.HamFreqClasses, ky = s.ValueFreqClasses;
-  if (two_way && fits(s.TwoWayTable, kx, ky) && fits(s.HamClassMarks, kx) && fits(s.ValueClassMarks, ky)) {
+  if (two_way && covers(s.TwoWayTable, kx, ky) && covers(s.HamClassMarks, kx) && covers(s.ValueClassMarks, ky)) {
     bool done = false;
     if (formable) {
       check_genotypes(population, n, num_genes);

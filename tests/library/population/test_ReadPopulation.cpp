@@ -275,6 +275,9 @@ TEST_F(ReadPopulation, HeaderChecks) {
       {"2e8 individuals", type1_file("2\n2 2", "200000000", "11\n11\n"),
        "Error reading file 'h.pop', line 6: the population size 200000000 is more than the 1 the file and the G-E "
        "system can hold"},
+      {"2e8 individuals to draw", kVersion + "2\n1\nname\n2\n2 2\n200000000\n1 2 2 1 1 0 0.5\n2 2 2 1 1 0 0.5\n",
+       "Error reading file 'h.pop', line 7: the population size 200000000 is more than the 89478485 the file and the G-E "
+       "system can hold"},
       {"more named individuals than records", kVersion + "3\nname\n2\n2 2\n2\nann\n11\n11\n",
        "Error reading file 'h.pop', line 6: the population size 2 is more than the 1 the file and the G-E system "
        "can hold"},
