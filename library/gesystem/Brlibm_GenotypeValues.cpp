@@ -64,7 +64,6 @@ std::vector<std::uint8_t>& network_applies() {
                      ", slot " + std::to_string(slot));
 }
 
-
 // Individuals evaluated together, each slot's sums in independent chains; the sums of each
 // individual and slot are still taken gene by gene in order, so they round exactly as one at a
 // time.
