@@ -17,21 +17,9 @@ void report(benchmark::State& state, int per_iteration) {
       benchmark::Counter(values, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// RNUN on each stream path (0 portable, 1 AVX2, 2 AVX-512), side by side; the default path
+// is put back after.
 void BM_RNUN(benchmark::State& state) {
-  const int n = int(state.range(0));
-  std::vector<float> x(static_cast<std::size_t>(n));
-  num::RNSET(123457);
-  for (auto _ : state) {
-    num::RNUN(n, x.data());
-    benchmark::DoNotOptimize(x.data());
-    benchmark::ClobberMemory();
-  }
-  report(state, n);
-}
-BENCHMARK(BM_RNUN)->Arg(1)->Arg(1000)->Arg(100000);
-
-// RNUN of one gene vector on each stream path (0 portable, 1 AVX2, 2 AVX-512), side by side.
-void BM_RNUN_Path(benchmark::State& state) {
   const num::StreamPath saved = num::stream_path();
   if (!num::set_stream_path(static_cast<num::StreamPath>(state.range(0)))) {
     state.SkipWithError("stream path not on this processor");
@@ -48,7 +36,7 @@ void BM_RNUN_Path(benchmark::State& state) {
   report(state, n);
   num::set_stream_path(saved);
 }
-BENCHMARK(BM_RNUN_Path)->ArgsProduct({{0, 1, 2}, {5120}});
+BENCHMARK(BM_RNUN)->ArgsProduct({{0, 1, 2}, {1, 1000, 5120, 100000}});
 
 // One inline draw per value, as a hot loop draws one uniform per gene.
 void BM_rnun1(benchmark::State& state) {
