@@ -17,8 +17,15 @@ void report(benchmark::State& state, int per_iteration) {
       benchmark::Counter(values, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// RNUN on each stream path (0 portable, 1 AVX2, 2 AVX-512), side by side; the default path
+// is put back after.
 void BM_RNUN(benchmark::State& state) {
-  const int n = int(state.range(0));
+  const num::StreamPath saved = num::stream_path();
+  if (!num::set_stream_path(static_cast<num::StreamPath>(state.range(0)))) {
+    state.SkipWithError("stream path not on this processor");
+    return;
+  }
+  const int n = int(state.range(1));
   std::vector<float> x(static_cast<std::size_t>(n));
   num::RNSET(123457);
   for (auto _ : state) {
@@ -27,8 +34,9 @@ void BM_RNUN(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   report(state, n);
+  num::set_stream_path(saved);
 }
-BENCHMARK(BM_RNUN)->Arg(1)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_RNUN)->ArgsProduct({{0, 1, 2}, {1, 1000, 5120, 100000}});
 
 // One inline draw per value, as a hot loop draws one uniform per gene.
 void BM_rnun1(benchmark::State& state) {

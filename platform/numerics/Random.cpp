@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "numerics/Errors.h"
+#include "numerics/RandomLanes.h"
 
 namespace num {
 namespace detail {
@@ -51,13 +52,11 @@ namespace {
 constexpr int kLanes = 8;
 constexpr std::uint32_t kJump = detail::jump_multiplier(kLanes);
 
-// The next n states of the stream, each passed to put(i, state) in order. Long runs go in
-// kLanes interleaved lanes that each jump kLanes steps, so the steps do not wait on each other;
-// the states are exactly those of one step at a time.
+// The portable path: the states after s, each passed to put(i, state) in order. Long runs go
+// in kLanes interleaved lanes that each jump kLanes steps, so the steps do not wait on each
+// other. Returns the last state.
 template <class Put>
-void draw_states(int n, Put&& put) {
-  if (detail::stream_state == 0) detail::seed_from_clock();
-  std::uint32_t s = detail::stream_state;
+std::uint32_t portable_states(std::uint32_t s, int n, Put&& put) {
   int i = 0;
   if (n >= 2 * kLanes) {
     std::uint32_t lane[kLanes];
@@ -78,15 +77,160 @@ void draw_states(int n, Put&& put) {
     s = detail::advance(s);
     put(i, s);
   }
+  return s;
+}
+
+#if NUM_HAVE_X86_LANES
+
+// The vector paths: whole blocks of lanes::kBlock states in vectors, the rest one step at a
+// time, into `states` or, converted, into `uniforms` (the other one null).
+NUM_TARGET_AVX2 std::uint32_t lanes_avx2(std::uint32_t s, int n, std::uint32_t* states, float* uniforms) {
+  int i = 0;
+  if (n >= lanes::kBlock) {
+    lanes::Block8 b = lanes::first_block8(s);
+    for (;;) {
+      for (int j = 0; j < 4; ++j) {
+        if (states != nullptr)
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(states + i + 8 * j), b.v[j]);
+        else
+          _mm256_storeu_ps(uniforms + i + 8 * j, lanes::to_uniform8(b.v[j]));
+      }
+      i += lanes::kBlock;
+      if (i + lanes::kBlock > n) break;
+      lanes::next_block8(b);
+    }
+    s = lanes::last_state8(b);
+  }
+  for (; i < n; ++i) {
+    s = detail::advance(s);
+    if (states != nullptr)
+      states[i] = s;
+    else
+      uniforms[i] = detail::to_uniform(s);
+  }
+  return s;
+}
+
+NUM_TARGET_AVX512 std::uint32_t lanes_avx512(std::uint32_t s, int n, std::uint32_t* states, float* uniforms) {
+  int i = 0;
+  if (n >= lanes::kBlock) {
+    lanes::Block16 b = lanes::first_block16(s);
+    for (;;) {
+      for (int j = 0; j < 2; ++j) {
+        if (states != nullptr)
+          _mm512_storeu_si512(states + i + 16 * j, b.v[j]);
+        else
+          _mm512_storeu_ps(uniforms + i + 16 * j, lanes::to_uniform16(b.v[j]));
+      }
+      i += lanes::kBlock;
+      if (i + lanes::kBlock > n) break;
+      lanes::next_block16(b);
+    }
+    s = lanes::last_state16(b);
+  }
+  for (; i < n; ++i) {
+    s = detail::advance(s);
+    if (states != nullptr)
+      states[i] = s;
+    else
+      uniforms[i] = detail::to_uniform(s);
+  }
+  return s;
+}
+
+#endif
+
+bool processor_has(StreamPath path) {
+#if NUM_HAVE_X86_LANES
+  __builtin_cpu_init();  // the first use may come from a constructor that runs before main
+#endif
+  switch (path) {
+    case StreamPath::Portable: return true;
+#if NUM_HAVE_X86_LANES
+    case StreamPath::Avx2: return __builtin_cpu_supports("avx2");
+    case StreamPath::Avx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512vl");
+#else
+    default: return false;
+#endif
+  }
+  return false;
+}
+
+StreamPath& active_path() {
+  static StreamPath path = processor_has(StreamPath::Avx512) ? StreamPath::Avx512
+                           : processor_has(StreamPath::Avx2) ? StreamPath::Avx2
+                                                             : StreamPath::Portable;
+  return path;
+}
+
+// The stream's current state, taking the clock seed when it was never seeded.
+std::uint32_t current_state() {
+  if (detail::stream_state == 0) detail::seed_from_clock();
+  return detail::stream_state;
+}
+
+// The uniforms of the next n states into out; the stream moves on by n.
+void draw_uniforms(int n, float* out) {
+  std::uint32_t s = current_state();
+  switch (active_path()) {
+#if NUM_HAVE_X86_LANES
+    case StreamPath::Avx512: s = lanes_avx512(s, n, nullptr, out); break;
+    case StreamPath::Avx2: s = lanes_avx2(s, n, nullptr, out); break;
+#endif
+    default: s = portable_states(s, n, [out](int i, std::uint32_t t) { out[i] = detail::to_uniform(t); });
+  }
   detail::stream_state = s;
 }
 
 }  // namespace
 
+StreamPath stream_path() { return active_path(); }
+
+bool stream_path_available(StreamPath path) { return processor_has(path); }
+
+bool set_stream_path(StreamPath path) {
+  if (!processor_has(path)) return false;
+  active_path() = path;
+  return true;
+}
+
+namespace detail {
+
+void draw_states(int n, std::uint32_t* out) {
+  if (n <= 0) return;
+  std::uint32_t s = current_state();
+  switch (active_path()) {
+#if NUM_HAVE_X86_LANES
+    case StreamPath::Avx512: s = lanes_avx512(s, n, out, nullptr); break;
+    case StreamPath::Avx2: s = lanes_avx2(s, n, out, nullptr); break;
+#endif
+    default: s = portable_states(s, n, [out](int i, std::uint32_t t) { out[i] = t; });
+  }
+  stream_state = s;
+}
+
+}  // namespace detail
+
+std::uint32_t uniform_threshold(float r) {
+  // "uniform(s) < r" holds on an initial run of states, the uniform being monotone in s: find
+  // the first state where it fails (kModulus when it never does).
+  std::uint32_t lo = 1, hi = detail::kModulus;
+  while (lo < hi) {
+    const std::uint32_t mid = lo + (hi - lo) / 2;
+    if (detail::to_uniform(mid) < r)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
 void RNUN(int n, float* x) {
   begin_call();
   if (n <= 0) return;
-  draw_states(n, [x](int i, std::uint32_t s) { x[i] = detail::to_uniform(s); });
+  draw_uniforms(n, x);
 }
 
 void RNUND(int n, int k, int* ix) {
@@ -103,7 +247,7 @@ void RNUND(int n, int k, int* ix) {
   const double dk = double(k);
   for (int start = 0; start < n; start += kChunk) {
     const int m = std::min(kChunk, n - start);
-    draw_states(m, [&u](int i, std::uint32_t s) { u[i] = detail::to_uniform(s); });
+    draw_uniforms(m, u);
     for (int i = 0; i < m; ++i) ix[start + i] = int(dk * double(u[i])) + 1;
   }
 }
@@ -122,7 +266,7 @@ void RNNOA(int n, float* x) {
   begin_call();
   if (n <= 0) return;
   // The uniforms go into x first, then each is replaced by its normal quantile.
-  draw_states(n, [x](int i, std::uint32_t s) { x[i] = detail::to_uniform(s); });
+  draw_uniforms(n, x);
   for (int i = 0; i < n; ++i) x[i] = float(inverse_normal(double(x[i])));
 }
 
@@ -147,10 +291,8 @@ void RNSRI(int nsamp, int npop, int* index) {
   for (int t = 0; t < npop;) {
     const int m = std::min(kChunk, npop - t);
     const double left = double(npop - t);
-    draw_states(m, [&](int i, std::uint32_t s) {
-      states[i] = s;
-      below[i] = int((left - double(i)) * double(detail::to_uniform(s)));
-    });
+    detail::draw_states(m, states);
+    for (int i = 0; i < m; ++i) below[i] = int((left - double(i)) * double(detail::to_uniform(states[i])));
     if (8 * double(needed) < left) {
       // Few are taken: a branch per candidate is almost always predicted right.
       for (int i = 0; i < m; ++i) {

@@ -37,6 +37,18 @@ inline void RNNOA(std::span<float> x) { RNNOA(int(x.size()), x.data()); }
 // A simple random sample without replacement of nsamp of 1..npop, ascending, into index(1..nsamp).
 void RNSRI(int nsamp, int npop, int* index);
 
+// The vector units the stream's long runs are stepped on. The widest the processor offers is
+// taken at first use; every path gives the same states as one step at a time.
+enum class StreamPath { Portable, Avx2, Avx512 };
+StreamPath stream_path();
+bool stream_path_available(StreamPath path);
+// Chooses a path (tests and benchmarks compare them); false, and no change, when unavailable.
+bool set_stream_path(StreamPath path);
+
+// The integer form of "uniform < r": for every state s, s < uniform_threshold(r) exactly when
+// the uniform of s lies below r (NaN compares false, so its threshold admits no state).
+std::uint32_t uniform_threshold(float r);
+
 // The seed RNSET(0) takes at hh:mm:ss local time.
 std::int32_t clock_seed(int hour, int minute, int second);
 
@@ -55,6 +67,9 @@ inline constexpr float kBelowOne = 0x1.fffffep-1f;
 inline std::uint32_t stream_state = 0;
 
 void seed_from_clock();
+
+// The next n states of the stream into out (n >= 0), the stream left at the last of them.
+void draw_states(int n, std::uint32_t* out);
 
 // 16807 s mod (2^31 - 1) without division: fold the bits above 31 back in (2^31 = 1 mod M).
 inline std::uint32_t advance(std::uint32_t s) {

@@ -1,5 +1,7 @@
 #include "runtime/Stop.h"
 
+#include <new>
+
 #include "runtime/Console.h"
 #include "runtime/Units.h"
 
@@ -13,6 +15,10 @@ int run_program(const std::function<void()>& body) {
     body();
   } catch (const Fatal& e) {
     console_line(e.what());
+    status = 1;
+  } catch (const std::bad_alloc&) {
+    // A reader turns this into a message naming its file and line; anything else ends here.
+    console_line("Error: not enough memory for the run");
     status = 1;
   }
   try {

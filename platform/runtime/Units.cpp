@@ -15,23 +15,6 @@ std::map<int, std::unique_ptr<Unit>>& table() {
   return units;
 }
 
-// Splits a file's bytes into records at LF, removing one trailing CR of each; a last line
-// without a line end is a record, a final line end adds none.
-std::vector<std::string> split_records(const std::string& bytes) {
-  std::vector<std::string> records;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    const std::size_t stop = end == std::string::npos ? bytes.size() : end;
-    std::size_t len = stop - start;
-    if (len > 0 && bytes[start + len - 1] == '\r') --len;
-    records.emplace_back(bytes, start, len);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return records;
-}
-
 bool read_bytes(const std::string& path, std::string& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
@@ -41,6 +24,16 @@ bool read_bytes(const std::string& path, std::string& bytes) {
   const bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;
+}
+
+// Whether the file's last byte is something other than LF (a last line without its end).
+bool last_byte(const std::string& path, bool& open_line) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  open_line = false;
+  if (std::fseek(f, -1, SEEK_END) == 0) open_line = std::fgetc(f) != '\n';
+  std::fclose(f);
+  return true;
 }
 
 }  // namespace
@@ -53,23 +46,58 @@ Unit::~Unit() {
   }
 }
 
+void Unit::load() const {
+  if (loaded_) return;
+  loaded_ = true;
+  if (!read_bytes(path_, text_)) stop("Error reading file '" + path_ + "': it cannot be read");
+  // A record ends at LF; a last line without a line end is a record, a final line end adds none.
+  starts_.clear();
+  std::size_t start = 0;
+  while (start < text_.size()) {
+    starts_.push_back(start);
+    const std::size_t end = text_.find('\n', start);
+    if (end == std::string::npos) {
+      start = text_.size() + 1;
+      break;
+    }
+    start = end + 1;
+  }
+  starts_.push_back(start);
+  starts_.shrink_to_fit();
+  if (access_ == Access::Append) cursor_ = starts_.size() - 1;
+}
+
+std::size_t Unit::record_count() const {
+  if (!open_ || writing_) return 0;
+  load();
+  return starts_.size() - 1;
+}
+
+std::string_view Unit::record(std::size_t i) const {
+  const std::size_t start = starts_[i];
+  std::size_t len = starts_[i + 1] - 1 - start;
+  if (len > 0 && text_[start + len - 1] == '\r') --len;
+  return std::string_view(text_).substr(start, len);
+}
+
 std::optional<std::string> Unit::read_record() {
-  if (!open_ || writing_ || cursor_ >= records_.size()) {
+  if (!open_ || writing_ || cursor_ >= record_count()) {
     hit_end_ = true;
     return std::nullopt;
   }
   hit_end_ = false;
-  return records_[cursor_++];
+  return std::string(record(cursor_++));
 }
 
 const std::string& Unit::next_record() {
   if (!open_) stop("Error reading unit " + std::to_string(number_) + ": the unit is not open");
-  if (writing_ || cursor_ >= records_.size()) {
+  if (writing_ || cursor_ >= record_count()) {
     hit_end_ = true;
-    read_error(int(records_.size()) + 1, "end of file");
+    read_error(int(writing_ ? 0 : record_count()) + 1, "end of file");
   }
   hit_end_ = false;
-  return records_[cursor_++];
+  current_.assign(record(cursor_++));
+  return current_;
 }
 
 void Unit::step_back() {
@@ -85,6 +113,13 @@ void Unit::rewind() {
   hit_end_ = false;
 }
 
+void Unit::drop_text() {
+  std::string().swap(text_);
+  std::vector<std::size_t>().swap(starts_);
+  std::string().swap(current_);
+  cursor_ = 0;
+}
+
 void Unit::read_error(int line, std::string_view what) const {
   stop("Error reading file '" + path_ + "', line " + std::to_string(line) + ": " +
        std::string(what));
@@ -93,23 +128,31 @@ void Unit::read_error(int line, std::string_view what) const {
 void Unit::start_writing() {
   if (!open_) stop("Error writing unit " + std::to_string(number_) + ": the unit is not open");
   if (writing_) return;
-  // A sequential write replaces everything after the current record.
-  if (cursor_ < records_.size()) {
+  if (!loaded_) {
+    // Nothing was read: a sequential write starts the file again, an append adds to its end.
+    if (access_ == Access::Append) {
+      file_ = std::fopen(path_.c_str(), "ab");
+      if (file_ && open_line_) std::fwrite("\r\n", 1, 2, file_);
+    } else {
+      file_ = std::fopen(path_.c_str(), "wb");
+    }
+  } else if (cursor_ < starts_.size() - 1) {
+    // A sequential write replaces everything after the current record.
     file_ = std::fopen(path_.c_str(), "wb");
     if (file_) {
       for (std::size_t i = 0; i < cursor_; ++i) {
-        std::fwrite(records_[i].data(), 1, records_[i].size(), file_);
+        const std::string_view r = record(i);
+        std::fwrite(r.data(), 1, r.size(), file_);
         std::fwrite("\r\n", 1, 2, file_);
       }
     }
   } else {
     file_ = std::fopen(path_.c_str(), "ab");
-    if (file_ && open_line_) std::fwrite("\r\n", 1, 2, file_);
+    if (file_ && !text_.empty() && text_.back() != '\n') std::fwrite("\r\n", 1, 2, file_);
   }
   if (!file_) stop("Error writing file '" + path_ + "': it cannot be opened for writing");
-  records_.clear();
-  records_.shrink_to_fit();
-  cursor_ = 0;
+  drop_text();
+  loaded_ = true;
   writing_ = true;
 }
 
@@ -144,22 +187,23 @@ std::string Unit::do_open(const std::string& path, Status status, Access access)
   if (exists && !std::filesystem::is_regular_file(path, ec)) return "it is not a file";
   if (status == Status::Old && !exists) return "the file does not exist";
   if (status == Status::New && exists) return "the file exists already";
-  std::string bytes;
   if (status == Status::Replace || !exists) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return "the file cannot be created";
     std::fclose(f);
-  } else if (!read_bytes(path, bytes)) {
+  } else if (!last_byte(path, open_line_)) {
     return "the file cannot be read";
   }
-  records_ = split_records(bytes);
-  open_line_ = !bytes.empty() && bytes.back() != '\n';
+  if (status == Status::Replace || !exists) open_line_ = false;
   path_ = path;
+  access_ = access;
   open_ = true;
   hit_end_ = false;
   writing_ = false;
   pending_.clear();
-  cursor_ = access == Access::Append ? records_.size() : 0;
+  drop_text();
+  // The text is read at the first read; a unit that is only written never reads it.
+  loaded_ = false;
   return {};
 }
 
@@ -177,9 +221,8 @@ void Unit::do_close(Disposition disposition) {
   open_ = false;
   writing_ = false;
   hit_end_ = false;
-  records_.clear();
-  records_.shrink_to_fit();
-  cursor_ = 0;
+  drop_text();
+  loaded_ = false;
   path_.clear();
 }
 

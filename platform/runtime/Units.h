@@ -1,7 +1,9 @@
 #pragma once
 // Numbered units: text files opened on a number, read record by record with a cursor and a
 // one-record step back, or written line by line with CR LF ends and non-advancing output.
-// A unit open for reading holds all its records in memory (a trailing CR removed).
+// A unit open for reading holds the file's text once, with the offset of each record, and loads
+// it only at its first read: a unit that is only written (replaced or appended to) never reads
+// the file it writes.
 
 #include <cstddef>
 #include <cstdio>
@@ -34,14 +36,15 @@ public:
 
   // --- reading -------------------------------------------------------------------------
   // True when no record is left to read (the next read meets end of file).
-  bool eof() const { return cursor_ >= records_.size(); }
+  bool eof() const { return cursor_ >= record_count(); }
   // Number of records in the file as read at open.
-  std::size_t record_count() const { return records_.size(); }
+  std::size_t record_count() const;
   // 1-based number of the record last read (0 before the first read); used in messages.
   int line() const { return int(cursor_); }
   // Next record as raw text, advancing; nullopt at end of file (the unit then stays at its end).
   std::optional<std::string> read_record();
-  // Next record as raw text, advancing; a fatal read error at end of file.
+  // Next record as raw text, advancing; a fatal read error at end of file. The reference stays
+  // valid until the unit's next read.
   const std::string& next_record();
   // Moves back one record so the record just read is read again; at end of file after a read
   // met the end, the unit stays at its end; at the first record it does nothing.
@@ -66,14 +69,23 @@ public:
   void do_close(Disposition disposition);
 
 private:
+  // Reads the file's text and indexes its records, once per open (a const view may load it).
+  void load() const;
+  // Record i (0-based) without its line end and trailing CR.
+  std::string_view record(std::size_t i) const;
   void start_writing();
   void put(std::string_view text);
+  void drop_text();
 
   int number_;
   bool open_ = false;
   std::string path_;
-  std::vector<std::string> records_;
-  std::size_t cursor_ = 0;  // index of the next record to read
+  Access access_ = Access::Sequential;
+  mutable bool loaded_ = false;
+  mutable std::string text_;                // the file's bytes as read at the first read
+  mutable std::vector<std::size_t> starts_;  // start of each record in text_, then text_.size() + 1
+  std::string current_;                     // the record last given by next_record
+  mutable std::size_t cursor_ = 0;          // index of the next record to read
   bool hit_end_ = false;    // a read met end of file
   bool writing_ = false;    // written lines go to file_; reads then meet end of file
   bool open_line_ = false;  // the file's last record has no line end yet

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <vector>
@@ -337,6 +338,104 @@ TEST_F(RandomTest, BadArgumentsOfTheDeviatesAreRefused) {
   num::RNSRI(5, 4, idx);
   EXPECT_EQ(num::N1RTY(1), 5);
   EXPECT_EQ(num::RNGET(), 3);
+}
+
+// ---------------------------------------------------------------- vector paths and thresholds
+
+// Every path the processor offers, the portable one first; the chosen path is put back after.
+class StreamPaths : public RandomTest {
+protected:
+  void SetUp() override { saved_ = num::stream_path(); }
+  void TearDown() override {
+    num::set_stream_path(saved_);
+    RandomTest::TearDown();
+  }
+  static std::vector<num::StreamPath> available() {
+    std::vector<num::StreamPath> paths;
+    for (auto p : {num::StreamPath::Portable, num::StreamPath::Avx2, num::StreamPath::Avx512})
+      if (num::stream_path_available(p)) paths.push_back(p);
+    return paths;
+  }
+
+private:
+  num::StreamPath saved_ = num::StreamPath::Portable;
+};
+
+TEST_F(StreamPaths, EveryPathGivesTheOneStepStream) {
+  EXPECT_TRUE(num::stream_path_available(num::StreamPath::Portable));
+  EXPECT_TRUE(num::stream_path_available(num::stream_path()));
+  std::uint32_t seed = 99991;
+  for (num::StreamPath path : available()) {
+    ASSERT_TRUE(num::set_stream_path(path));
+    // Lengths around the block of 32 states and the portable 8 lanes, and seeds that reach the
+    // top of the range, where the folded products are largest.
+    for (int n : {0, 1, 15, 16, 31, 32, 33, 63, 64, 65, 95, 96, 97, 500, 4099}) {
+      for (std::int32_t start : {std::int32_t(seed), 2147483646, 1, 16807}) {
+        seed = num::detail::advance(seed);
+        num::RNSET(start);
+        std::vector<std::uint32_t> one(static_cast<std::size_t>(n));
+        for (auto& v : one) v = num::detail::next_state();
+        const std::int32_t end = num::RNGET();
+
+        std::vector<std::uint32_t> states(one.size() + 1, 0u);
+        num::RNSET(start);
+        num::detail::draw_states(n, states.data());
+        EXPECT_EQ(std::vector<std::uint32_t>(states.begin(), states.begin() + n), one) << n;
+        EXPECT_EQ(states.back(), 0u) << "written past the end, n = " << n;
+        EXPECT_EQ(num::RNGET(), end);
+
+        std::vector<float> u(one.size());
+        num::RNSET(start);
+        num::RNUN(u);
+        for (std::size_t i = 0; i < one.size(); ++i)
+          ASSERT_EQ(u[i], num::detail::to_uniform(one[i])) << int(path) << " n " << n << " i " << i;
+        EXPECT_EQ(num::RNGET(), end);
+      }
+    }
+    // The sampler stops the stream at its last candidate whatever the path.
+    num::RNSET(4242);
+    std::vector<int> sample(300);
+    num::RNSRI(300, 5000, sample.data());
+    const std::int32_t after = num::RNGET();
+    ASSERT_TRUE(num::set_stream_path(num::StreamPath::Portable));
+    num::RNSET(4242);
+    std::vector<int> plain(300);
+    num::RNSRI(300, 5000, plain.data());
+    EXPECT_EQ(sample, plain);
+    EXPECT_EQ(num::RNGET(), after);
+  }
+}
+
+TEST_F(StreamPaths, ThresholdEqualsTheFloatComparisonAtItsNeighbours) {
+  const std::uint32_t top = 2147483646u;  // the largest state
+  std::vector<float> rs = {0.0f, -0.0f, -1.0f, 0.5f, 0.25f, 0.05f, 0.45f, 1.0f, 2.0f,
+                           std::nextafter(1.0f, 0.0f), std::nextafter(0.5f, 1.0f),
+                           std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
+                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+  // The uniforms themselves and the floats next to them, where the two forms could part.
+  std::uint32_t s = 12345;
+  for (int k = 0; k < 300; ++k) {
+    s = num::detail::advance(s);
+    const float u = num::detail::to_uniform(s);
+    rs.insert(rs.end(), {u, std::nextafter(u, 0.0f), std::nextafter(u, 1.0f)});
+    rs.push_back(num::detail::to_uniform(std::uint32_t(k + 1)));
+    rs.push_back(num::detail::to_uniform(top - std::uint32_t(k)));
+  }
+  for (float r : rs) {
+    const std::uint32_t t = num::uniform_threshold(r);
+    ASSERT_GE(t, 1u);
+    ASSERT_LE(t, top + 1);
+    for (std::int64_t d = -2; d <= 2; ++d) {
+      const std::int64_t x = std::int64_t(t) + d;
+      if (x < 1 || x > top) continue;
+      ASSERT_EQ(std::uint32_t(x) < t, num::detail::to_uniform(std::uint32_t(x)) < r)
+          << "r " << r << " threshold " << t << " state " << x;
+    }
+    // And at the ends of the range.
+    ASSERT_EQ(1u < t, num::detail::to_uniform(1u) < r) << r;
+    ASSERT_EQ(top < t, num::detail::to_uniform(top) < r) << r;
+  }
 }
 
 }  // namespace

@@ -106,6 +106,33 @@ TEST_F(Units, AppendAccessAddsAfterTheLastRecord) {
   EXPECT_EQ(dir.read("log.txt"), "first\nno line end\r\nadded\r\n");
 }
 
+// The text is read at the first read only: an append or a write from the start reads nothing,
+// so its cost does not grow with the file.
+TEST_F(Units, OnlyAReadLoadsTheText) {
+  dir.write("lazy.txt", "one\n");
+  rt::Unit& appended = rt::open(32, "lazy.txt", rt::Status::Old, rt::Access::Append);
+  dir.write("lazy.txt", "one\ntwo\n");  // changed after the open: nothing was read at the open
+  appended.write_line("three");
+  rt::close(32);
+  EXPECT_EQ(dir.read("lazy.txt"), "one\ntwo\nthree\r\n");
+
+  rt::Unit& replaced = rt::open(33, "lazy.txt", rt::Status::Old);
+  replaced.write_line("new");
+  rt::close(33);
+  EXPECT_EQ(dir.read("lazy.txt"), "new\r\n");
+
+  rt::Unit& read = rt::open(34, "lazy.txt", rt::Status::Old);
+  dir.write("lazy.txt", "a\nb\r\nc");
+  EXPECT_EQ(read.record_count(), 3u);
+  EXPECT_EQ(read.next_record(), "a");
+  EXPECT_EQ(read.next_record(), "b");
+  read.step_back();
+  EXPECT_EQ(read.next_record(), "b");
+  EXPECT_EQ(*read.read_record(), "c");
+  EXPECT_TRUE(read.eof());
+  rt::close(34);
+}
+
 TEST_F(Units, SequentialWriteReplacesEverythingAfterTheCurrentRecord) {
   dir.write("w.txt", "keep\ndrop\ndrop too\n");
   rt::Unit& u = rt::open(31, "w.txt", rt::Status::Unknown);

@@ -1,0 +1,344 @@
+#include "Brlibm_GenotypeValues.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "Bounded.h"
+#include "Brlibmp_CGLookupGenotypeValues.h"
+#include "GESystem.h"
+#include "GenotypeClass.h"
+#include "GenotypeValueSupport.h"
+#include "Population.h"
+
+namespace brlib {
+
+namespace {
+
+using namespace genotype_values_support;
+
+constexpr const char* kRoutine = "Brlib_GenotypeValues";
+constexpr std::int32_t kCropGrowthLookup = 101;
+
+// One additive gene of the trait: its value table for the trait slot, laid out (ET, class).
+struct AdditiveTerm {
+  const float* table;  // GenoValue(slot, 1, 1)
+  int stride;          // classes per environment type in the table
+  int gene;            // 0-based position in a homologue run
+  unsigned alleles;    // NumAlleles
+};
+
+// Scratch kept between calls so that evaluating many small families allocates nothing; the
+// operation is not re-entrant (the plug-in may call parts 1 and 2 only from inside part 3).
+std::vector<AdditiveTerm>& additive_terms() {
+  static std::vector<AdditiveTerm> v;
+  return v;
+}
+std::vector<float>& additive_table() {
+  static std::vector<float> v;
+  return v;
+}
+std::vector<std::uint16_t>& index_scratch() {
+  static std::vector<std::uint16_t> v;
+  return v;
+}
+std::vector<float>& sum_scratch() {
+  static std::vector<float> v;
+  return v;
+}
+std::vector<int>& class_scratch() {
+  static std::vector<int> v;
+  return v;
+}
+std::vector<NetworkTerm>& network_terms() {
+  static std::vector<NetworkTerm> v;
+  return v;
+}
+std::vector<std::uint8_t>& network_applies() {
+  static std::vector<std::uint8_t> v;
+  return v;
+}
+
+[[noreturn]] void bad_slot(int individual, int slot) {
+  library_error(kRoutine, "environment type out of range: individual " + std::to_string(individual) +
+                     ", slot " + std::to_string(slot));
+}
+
+// Individuals evaluated together, each slot's sums in independent chains; the sums of each
+// individual and slot are still taken gene by gene in order, so they round exactly as one at a
+// time.
+constexpr int kGroup = 8;
+// Genes per pass over a group: each homologue is read in long runs, and the group's class
+// indices (16 bits) stay in the second-level cache.
+constexpr int kGeneChunk = 4096;
+
+// The trait's two-allele genes in one table per environment type: the three class values of
+// gene e at 3e..3e+2, the types per_type apart.
+struct AdditiveTable {
+  const float* values;
+  std::size_t per_type;  // 3 x genes
+};
+
+// Where the trait's genes lie in a homologue: often one run of consecutive genes.
+struct GeneRun {
+  bool contiguous;
+  std::size_t first;
+};
+
+GeneRun gene_run(const std::vector<AdditiveTerm>& terms) {
+  const int first = terms.empty() ? 0 : terms.front().gene;
+  for (std::size_t e = 0; e < terms.size(); ++e)
+    if (terms[e].gene != first + int(e)) return {false, 0};
+  return {true, std::size_t(first)};
+}
+
+AdditiveTable build_additive_table(const std::vector<AdditiveTerm>& terms, int num_ets) {
+  auto& table = additive_table();
+  const std::size_t per_type = 3 * terms.size();
+  table.resize(per_type * std::size_t(num_ets));
+  for (int et = 0; et < num_ets; ++et) {
+    float* out = table.data() + std::size_t(et) * per_type;
+    for (const AdditiveTerm& term : terms) {
+      const float* in = term.table + std::size_t(et) * std::size_t(term.stride);
+      *out++ = in[0];
+      *out++ = in[1];
+      *out++ = in[2];
+    }
+  }
+  return {table.data(), per_type};
+}
+
+// Individuals first..first+kGroup-1 through the table, when all their alleles are 1 or 2 and
+// all their slots name an environment type; false (nothing written) otherwise.
+bool additive_group(const Population& population, PopulationValues& values, int column, int first,
+                    const std::vector<AdditiveTerm>& terms, const GeneRun& genes,
+                    const AdditiveTable& table, int num_slots, int num_ets) {
+  auto& sums = sum_scratch();
+  sums.resize(std::size_t(num_slots) * kGroup);
+  for (int b = 0; b < kGroup; ++b) {
+    const std::int32_t* slot_et = values.EnvSlotET.row(first + b);
+    const float* gvalue = values.GValue.run(first + b, column);
+    for (int s = 0; s < num_slots; ++s) {
+      if (unsigned(slot_et[s] - 1) >= unsigned(num_ets)) return false;
+      sums[std::size_t(s) * kGroup + std::size_t(b)] = gvalue[s];
+    }
+  }
+  const std::size_t num_genes = terms.size();
+  // Class indices within a chunk, individual-major: index[b * kGeneChunk + e] = 3e + class - 1.
+  auto& index = index_scratch();
+  index.resize(std::size_t(kGeneChunk) * kGroup);
+  const std::int8_t* h[kGroup];
+  for (int b = 0; b < kGroup; ++b) h[b] = population.Genotype.homologue(first + b, 1).data();
+  const std::size_t second = std::size_t(population.Genotype.num_genes());
+
+  for (std::size_t start = 0; start < num_genes; start += kGeneChunk) {
+    const std::size_t m = std::min<std::size_t>(kGeneChunk, num_genes - start);
+    // Alleles 1 and 2 as 0 and 1; any other allele leaves a bit above the lowest.
+    std::uint8_t bad = 0;
+    for (int b = 0; b < kGroup; ++b) {
+      std::uint16_t* ix = index.data() + std::size_t(b) * kGeneChunk;
+      if (genes.contiguous) {
+        const std::int8_t* h1 = h[b] + genes.first + start;
+        const std::int8_t* h2 = h1 + second;
+        for (std::size_t e = 0; e < m; ++e) {
+          const std::uint8_t a1 = std::uint8_t(h1[e] - 1), a2 = std::uint8_t(h2[e] - 1);
+          bad |= std::uint8_t(a1 | a2);
+          ix[e] = std::uint16_t(3 * e + a1 + a2);
+        }
+      } else {
+        for (std::size_t e = 0; e < m; ++e) {
+          const std::size_t gene = std::size_t(terms[start + e].gene);
+          const std::uint8_t a1 = std::uint8_t(h[b][gene] - 1), a2 = std::uint8_t(h[b][second + gene] - 1);
+          bad |= std::uint8_t(a1 | a2);
+          ix[e] = std::uint16_t(3 * e + a1 + a2);
+        }
+      }
+    }
+    if ((bad & ~1u) != 0) return false;
+    for (int s = 0; s < num_slots; ++s) {
+      float sum[kGroup];
+      const float* chunk[kGroup];
+      for (int b = 0; b < kGroup; ++b) {
+        sum[b] = sums[std::size_t(s) * kGroup + std::size_t(b)];
+        chunk[b] = table.values + std::size_t(values.EnvSlotET.row(first + b)[s] - 1) * table.per_type + 3 * start;
+      }
+      const std::uint16_t* ix = index.data();
+      for (std::size_t e = 0; e < m; ++e)
+        for (int b = 0; b < kGroup; ++b) sum[b] += chunk[b][ix[std::size_t(b) * kGeneChunk + e]];
+      for (int b = 0; b < kGroup; ++b) sums[std::size_t(s) * kGroup + std::size_t(b)] = sum[b];
+    }
+  }
+  for (int b = 0; b < kGroup; ++b) {
+    float* gvalue = values.GValue.run(first + b, column);
+    for (int s = 0; s < num_slots; ++s) gvalue[s] = sums[std::size_t(s) * kGroup + std::size_t(b)];
+  }
+  return true;
+}
+
+}  // namespace
+
+void BRLIB_GENOTYPEVALUES(const Population& population, PopulationValues& values) {
+  values.GValue.fill(0.0f);
+  const GESystem& ges = ge_system();
+  const int num_columns = values.NumValueTraits;
+  if (num_columns < 1) return;
+  if (!values.ValueTraits.made() || values.ValueTraits.lower() != 1 ||
+      values.ValueTraits.upper() < num_columns)
+    library_error(kRoutine, "value traits missing");
+  for (int q = 1; q <= num_columns; ++q) {
+    const int t = values.ValueTraits(q);
+    const Trait& trait = trait_at(kRoutine, ges, t);
+    if (trait.NumAdditiveGenes != 0) BRLIB_GENOTYPEVALUES1(population, values, t, q);
+    if (trait.NumTraitNetworks != 0) BRLIB_GENOTYPEVALUES2(population, values, t, q);
+    if (trait.NumTraitPlugins != 0) BRLIB_GENOTYPEVALUES3(population, values, t, q);
+  }
+}
+
+void BRLIB_GENOTYPEVALUES1(const Population& population, PopulationValues& values, int trait, int column) {
+  const GESystem& ges = ge_system();
+  const int model = ges.AlleleModel;
+  if (model != 0 && model != 1) return;
+  const Trait& tr = trait_at(kRoutine, ges, trait);
+  const int num_genes = tr.NumAdditiveGenes;
+  const int pop_size = population.PopSize;
+  const int num_slots = values.NumEnvSlots;
+  const int num_ets = ges.NumETs;
+  if (num_genes < 1 || pop_size < 1 || num_slots < 1) return;
+  check_population_values(kRoutine, population, values, pop_size, column, num_slots);
+  if (!tr.AdditiveGenes.made() || tr.AdditiveGenes.upper() < num_genes || !tr.GeneTraitSlot.made() ||
+      tr.GeneTraitSlot.upper() < num_genes)
+    library_error(kRoutine, "gene list of trait " + std::to_string(trait) + " too short");
+
+  auto& terms = additive_terms();
+  terms.clear();
+  for (int e = 1; e <= num_genes; ++e) {
+    const int g = tr.AdditiveGenes(e);
+    const int k = tr.GeneTraitSlot(e);
+    const Gene& gene = gene_at(kRoutine, ges, population, g);
+    const int n = gene.NumAlleles;
+    const auto& table = gene.GenoValue;
+    if (n < 1 || !table.made() || k < 1 || k > table.upper(1) || table.upper(2) < num_ets ||
+        table.upper(3) < class_count(n))
+      library_error(kRoutine, "value table of gene " + std::to_string(g) + " too small");
+    terms.push_back({table.run(k, 1), int(table.extent(3)), g - 1, unsigned(n)});
+  }
+  auto& cls = class_scratch();
+  cls.resize(std::size_t(num_genes));
+
+  // Two-allele genes go through one table per environment type, a group of individuals at a
+  // time; a group with an allele or a slot out of range, and the last individuals, go one by
+  // one below, which also reports the fault where it lies.
+  bool two_alleles = true;
+  for (const AdditiveTerm& term : terms) two_alleles = two_alleles && term.alleles == 2;
+  int first = 1;
+  if (two_alleles) {
+    const AdditiveTable table = build_additive_table(terms, num_ets);
+    const GeneRun genes = gene_run(terms);
+    for (; first + kGroup - 1 <= pop_size; first += kGroup)
+      if (!additive_group(population, values, column, first, terms, genes, table, num_slots, num_ets)) break;
+  }
+
+  for (int i = first; i <= pop_size; ++i) {
+    const std::int8_t* h1 = population.Genotype.homologue(i, 1).data();
+    const std::int8_t* h2 = population.Genotype.homologue(i, 2).data();
+    // Classes (0-based) of this individual, shared by all its slots.
+    for (int e = 0; e < num_genes; ++e) {
+      const AdditiveTerm& term = terms[std::size_t(e)];
+      const int a1 = h1[term.gene];
+      const int a2 = h2[term.gene];
+      if (!allele_ok(a1, term.alleles) || !allele_ok(a2, term.alleles)) bad_allele(kRoutine, i, term.gene + 1);
+      cls[std::size_t(e)] = model == 0 ? genotype_class_two_alleles(a1, a2) - 1
+                                       : genotype_class(a1, a2, int(term.alleles)) - 1;
+    }
+    const std::int32_t* slot_et = values.EnvSlotET.row(i);
+    float* gvalue = values.GValue.run(i, column);
+    for (int s = 0; s < num_slots; ++s) {
+      const int et = slot_et[s];
+      if (unsigned(et - 1) >= unsigned(num_ets)) bad_slot(i, s + 1);
+      float v = gvalue[s];
+      for (int e = 0; e < num_genes; ++e) {
+        const AdditiveTerm& term = terms[std::size_t(e)];
+        v += term.table[std::size_t(et - 1) * std::size_t(term.stride) + std::size_t(cls[std::size_t(e)])];
+      }
+      gvalue[s] = v;
+    }
+  }
+}
+
+void BRLIB_GENOTYPEVALUES2(const Population& population, PopulationValues& values, int trait, int column) {
+  const GESystem& ges = ge_system();
+  const Trait& tr = trait_at(kRoutine, ges, trait);
+  const int num_networks = tr.NumTraitNetworks;
+  const int pop_size = population.PopSize;
+  const int num_slots = values.NumEnvSlots;
+  const int num_ets = ges.NumETs;
+  if (num_networks < 1 || pop_size < 1 || num_slots < 1) return;
+  check_population_values(kRoutine, population, values, pop_size, column, num_slots);
+  if (!tr.TraitNetworks.made() || tr.TraitNetworks.upper() < num_networks)
+    library_error(kRoutine, "network list of trait " + std::to_string(trait) + " too short");
+
+  auto& applies = network_applies();
+  auto& terms = network_terms();
+  for (int nn = 1; nn <= num_networks; ++nn) {
+    const int w = tr.TraitNetworks(nn);
+    const EpistaticNetwork& net = network_at(kRoutine, ges, w);
+
+    // The environment types in which this network acts.
+    applies.assign(std::size_t(num_ets < 0 ? 1 : num_ets + 1), 0);
+    bool acts = false;
+    const int num_net_ets = listed(net.NetETs, net.NumNetETs);
+    for (int x = 1; x <= num_net_ets; ++x) {
+      const int et = net.NetETs(x);
+      if (et >= 1 && et <= num_ets) applies[std::size_t(et)] = 1, acts = true;
+    }
+    if (!acts) continue;
+
+    collect_network_terms(kRoutine, ges, population, net, w, terms);
+    const std::int64_t num_values = net.NetValues.made() ? std::int64_t(net.NetValues.size()) : 0;
+    const float* net_values = net.NetValues.data();
+
+    for (int i = 1; i <= pop_size; ++i) {
+      const std::int32_t* slot_et = values.EnvSlotET.row(i);
+      float* gvalue = values.GValue.run(i, column);
+      std::int64_t index = -1;  // 0-based combination index, formed at the first slot that needs it
+      for (int s = 0; s < num_slots; ++s) {
+        const int et = slot_et[s];
+        if (unsigned(et - 1) >= unsigned(num_ets)) bad_slot(i, s + 1);
+        if (!applies[std::size_t(et)]) continue;
+        if (index < 0) {
+          index = network_index(kRoutine, terms, population.Genotype.homologue(i, 1).data(),
+                                population.Genotype.homologue(i, 2).data(), i);
+          if (index < 0 || index >= num_values)
+            library_error(kRoutine, "value table of network " + std::to_string(w) + " too short");
+        }
+        gvalue[s] += net_values[index];
+      }
+    }
+  }
+}
+
+void BRLIB_GENOTYPEVALUES3(const Population& population, PopulationValues& values, int trait, int column) {
+  const GESystem& ges = ge_system();
+  const int pop_size = population.PopSize;
+  const int num_slots = values.NumEnvSlots;
+  if (pop_size < 1 || num_slots < 1 || !ges.Plugins.made()) return;
+  check_gvalue(kRoutine, values, pop_size, column, num_slots);
+  check_slots(kRoutine, values, pop_size, num_slots);  // the lookup plug-in reads every slot's type
+
+  Array2<float> output;  // plug-in output per individual and slot, zeroed once per call
+  output.make(1, pop_size, 1, num_slots, 0.0f);
+  const int num_plugins = listed(ges.Plugins, ges.NumPlugins);
+  for (int p = 1; p <= num_plugins; ++p) {
+    const PluginModel& plugin = ges.Plugins(p);
+    if (plugin.PluginTrait != trait || plugin.PluginActive == 0) continue;
+    if (plugin.PluginType == kCropGrowthLookup) BRLIBP_CGLOOKUPGENOTYPEVALUES(population, output, values);
+    for (int i = 1; i <= pop_size; ++i) {
+      const float* out = output.row(i);
+      float* gvalue = values.GValue.run(i, column);
+      for (int s = 0; s < num_slots; ++s) gvalue[s] += out[s];
+    }
+  }
+  output.release();
+}
+
+}  // namespace brlib
