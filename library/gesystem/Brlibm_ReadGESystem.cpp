@@ -308,7 +308,7 @@ void BRLIB_READGESYSTEM4(int unit_number) {
         read_marker_row(unit, gene);
         rt::peek(unit, gene.GeneTraits(s));
       }
-      expect_range(unit, unit.line() + 1, gene.GeneTraits(s), 1, sys.NumTraits, "the trait of slot " + std::to_string(s));
+      expect_range(unit, unit.line() + 1, gene.GeneTraits(s), 1, sys.NumTraits, "slot " + std::to_string(s) + ": the trait");
       for (int e = 1; e <= sys.NumETs; ++e) read_slot_row(unit, gene, s, e);
     }
   }

@@ -107,8 +107,8 @@ TEST(MalformedGESystem, EachWrongNumberEndsTheReadAtItsLine) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"slot trait above NumTraits", 30, "3 1 1 1 0 0", "line 30: the trait of slot 1 3 is outside 1..2"},
-      {"slot trait below 0", 30, "-1 1 1 1 0 0", "line 30: the trait of slot 1 -1 is outside 1..2"},
+      {"slot trait above NumTraits", 30, "3 1 1 1 0 0", "line 30: slot 1: the trait 3 is outside 1..2"},
+      {"slot trait below 0", 30, "-1 1 1 1 0 0", "line 30: slot 1: the trait -1 is outside 1..2"},
       {"too few combinations", 35, "4", "line 35: the number of combinations 4 is outside 9..9"},
       {"plug-in trait outside", 46, "3", "line 46: the trait of the plug-in model 3 is outside 1..2"},
       {"slot network above NumNetworks", 30, "1 1 1 2 0 0", "line 30: the network 2 is outside 0..1"},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <new>
 #include <random>
 #include <sstream>
 #include <string>
@@ -107,6 +108,10 @@ TEST_F(Console, RunProgramPrintsTheStopMessageAndReturnsOne) {
   EXPECT_EQ(rt::run_program([] { rt::stop("--Population size in the POP file too small!"); }), 1);
   EXPECT_EQ(out.str(), "--Population size in the POP file too small!\r\n");
   EXPECT_EQ(rt::run_program([] {}), 0);
+  // An allocation that cannot be met ends the run with a message and status 1, not an abort.
+  out.str("");
+  EXPECT_EQ(rt::run_program([] { throw std::bad_alloc(); }), 1);
+  EXPECT_EQ(out.str(), "Error: not enough memory for the run\r\n");
 }
 
 TEST_F(Console, RunProgramClosesUnitsSoTheLineInHandIsWritten) {
