@@ -152,7 +152,9 @@ std::string record_population_file_name(const std::string& base_name, const Reco
   std::string name(brlib::trim_right(base_name));
   for (int number : {r.model, r.strategy, r.run, r.cycle}) {
     const std::string digits = std::to_string(number);
-    name += "_" + std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
+    name += '_';
+    if (digits.size() < 3) name.append(3 - digits.size(), '0');
+    name += digits;
   }
   return name + ".pop";
 }

@@ -46,8 +46,12 @@ void fitness_titles() {
   Titles line;
   line.row_start().text("Environment");
   for (int t = 1; t <= ges().NumTraits; ++t) line.name(trait_name(t));
-  for (int t = 1; t <= ges().NumTraits; ++t)
-    line.text(" " + std::string(brlib::trim_right(trait_name(t))) + "AD");
+  for (int t = 1; t <= ges().NumTraits; ++t) {
+    std::string title = " ";
+    title += brlib::trim_right(trait_name(t));
+    title += "AD";
+    line.text(title);
+  }
   for (int k = 1; k <= num_composites(); ++k) line.integer(kCompositeTraitIDBase + k);
   if (ges().MarkerSwitch == 1) line.text("MarkerScore");
   write(ResultFile::Fitness, line);

@@ -339,7 +339,9 @@ TEST_F(JobSteps, DiagnosticsReportWhatTheLevelsAskInOrder) {
     EXPECT_EQ(fs::exists("out.dgn"), c.ge >= 1);
     EXPECT_EQ(report_order(enginetest::read_all("out.dgn")), c.order) << c.ge << " " << c.pop;
     // The inactive plug-in stays inactive, and its missing table was never needed.
-    if (c.ge >= 1) EXPECT_EQ(sys().Plugins(1).PluginActive, 0);
+    if (c.ge >= 1) {
+      EXPECT_EQ(sys().Plugins(1).PluginActive, 0);
+    }
     engine::ENGINE_CLOSEDOWN(1);
   }
 }

@@ -288,7 +288,9 @@ TEST_F(OutputFiles, PopulationsReadBackAsWritten) {
       EXPECT_EQ(back.PopName, pop.PopName);
       ASSERT_EQ(back.PopSize, 3);
       for (int i = 1; i <= 3; ++i) {
-        if (type == engine::PopFileType::Specified) EXPECT_EQ(back.IndName(i), pop.IndName(i));
+        if (type == engine::PopFileType::Specified) {
+          EXPECT_EQ(back.IndName(i), pop.IndName(i));
+        }
         for (int g = 1; g <= 3; ++g)
           for (int h = 1; h <= 2; ++h) EXPECT_EQ(back.Genotype(i, g, h), pop.Genotype(i, g, h)) << i << g << h;
       }

@@ -22,7 +22,10 @@ std::string additive_gene(int ets) {
 // (mapping 3) `number` in every environment type.
 std::string naming_gene(int alleles, int trait, int ets, int mapping, int number) {
   std::string s = "1\n1 0.5 " + std::to_string(alleles) + " 1\n" + std::to_string(trait);
-  for (int e = 1; e <= ets; ++e) s += " " + std::to_string(e) + " " + std::to_string(mapping) + " " + std::to_string(number) + "\n";
+  for (int e = 1; e <= ets; ++e) {
+    s += ' ';
+    s += std::to_string(e) + " " + std::to_string(mapping) + " " + std::to_string(number) + "\n";
+  }
   return s;
 }
 
@@ -103,7 +106,9 @@ TEST_F(ReadNetworksTest, NetworkFailures) {
     SetUp();
     EXPECT_EQ(read(1, 1, c.genes, c.num_genes, c.records), JobStatus::Failed) << c.what;
     EXPECT_TRUE(ends_with_failure(c.code, 1)) << c.what << "\n" << log();
-    if (c.code == 134 && c.num_genes == 7) EXPECT_FALSE(sys().Networks(1).NetValues.made());
+    if (c.code == 134 && c.num_genes == 7) {
+      EXPECT_FALSE(sys().Networks(1).NetValues.made());
+    }
     TearDown();
   }
 }

@@ -43,7 +43,7 @@ protected:
 TestSystem valid_system() {
   TestSystem s;
   s.et_freqs = {0.5f, 0.5f};
-  s.traits = {{.within_type = 1, .within = {0.5f, 0.5f}}};
+  s.traits = {{.within_type = 1, .within = {0.5f, 0.5f}, .among = {}}};
   const std::string rows = "1 1 1 0 0 0 1 2 3\n2 1 0 0 0 1 2 3\n";
   s.genes = {"1 0.5 2 1 1\n" + rows, "1 0.1 2 1 1\n" + rows, "2 0.5 2 1 1\n" + rows};
   return s;
@@ -186,7 +186,9 @@ TEST_F(SystemBuild, ASeedOfZeroWithRandomModelsIsTakenFromTheClock) {
     engine::fix_random_seed();
     EXPECT_EQ(ge_system().GESeed, c.expected);
     // A given seed is not passed to the process stream.
-    if (c.seed != 0 || c.effect == 0) EXPECT_EQ(num::RNGET(), 5);
+    if (c.seed != 0 || c.effect == 0) {
+      EXPECT_EQ(num::RNGET(), 5);
+    }
   }
 }
 
