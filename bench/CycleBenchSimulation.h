@@ -54,7 +54,7 @@ struct Extent {
 };
 
 inline void write_inputs(int genes, int variance_output, const Extent& extent = {}) {
-  siminputs::GESystemSpec sys;
+  siminputs::GESystemLayout sys;
   sys.models = extent.models;
   sys.genes = genes;
   sys.chromosomes = kChromosomes;

@@ -151,11 +151,11 @@ void BM_SelectionProcedure(benchmark::State& state) {
   for (int i = 1; i <= kRows; ++i) first[std::size_t(i - 1)] = values(i, 1);
   for (int i = 1; i <= kRows / 10; ++i) second[std::size_t(i - 1)] = values(i, 2);
 
-  SelectionSpecification spec;
-  spec.NumTraitIDs = 2;
-  spec.SelectedTraits.make(1, 2);
-  spec.SelectedTraits(1) = SelectionEntry{1, brlib::fit("T", kSelectionModeLength), 0.1f};
-  spec.SelectedTraits(2) = SelectionEntry{2, brlib::fit("TN", kSelectionModeLength), float(kKeep)};
+  SelectionSpecification selection;
+  selection.NumTraitIDs = 2;
+  selection.SelectedTraits.make(1, 2);
+  selection.SelectedTraits(1) = SelectionEntry{1, brlib::fit("T", kSelectionModeLength), 0.1f};
+  selection.SelectedTraits(2) = SelectionEntry{2, brlib::fit("TN", kSelectionModeLength), float(kKeep)};
 
   std::vector<std::int32_t> flags(kRows);
   std::vector<int> selected(kRows / 10);
@@ -170,7 +170,7 @@ void BM_SelectionProcedure(benchmark::State& state) {
     std::fill(flags.begin(), flags.end(), 1);
     state.ResumeTiming();
     const auto t0 = Clock::now();
-    selection_procedure(kRows, 1, values, flags, spec);
+    selection_procedure(kRows, 1, values, flags, selection);
     op_seconds += seconds_since(t0);
     benchmark::DoNotOptimize(flags.data());
   }

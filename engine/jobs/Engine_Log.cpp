@@ -162,7 +162,7 @@ void set_progress_sink(ProgressSink* sink) { current_sink = sink; }
 ProgressSink& progress_sink() { return current_sink ? *current_sink : builtin_sink(); }
 
 void ENGINE_OPENPROGRESS() {
-  progress_sink().open(ProgressWindowSpec{});
+  progress_sink().open(ProgressWindowSettings{});
   ENGINE_LOG(1);
 }
 

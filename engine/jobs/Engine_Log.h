@@ -9,7 +9,7 @@
 namespace engine {
 
 // What ENGINE_OPENPROGRESS asks of the window that shows the log.
-struct ProgressWindowSpec {
+struct ProgressWindowSettings {
   std::string_view Title = "Processing *.BDL files";
   int Width = 800;
   int Height = 600;
@@ -24,7 +24,7 @@ class ProgressSink {
 public:
   virtual ~ProgressSink() = default;
   // A new progress window with an empty editor (one per batch run).
-  virtual void open(const ProgressWindowSpec& spec) = 0;
+  virtual void open(const ProgressWindowSettings& settings) = 0;
   // Appends text (it carries its own CR LF line ends) at the end of the editor text, shows the
   // end and repaints at once.
   virtual void append(std::string_view text) = 0;
@@ -35,7 +35,7 @@ public:
 // Keeps the whole log as text; closing returns at once. The sink used when none is set.
 class MemoryProgressSink : public ProgressSink {
 public:
-  void open(const ProgressWindowSpec&) override { text_.clear(); ++opened_; }
+  void open(const ProgressWindowSettings&) override { text_.clear(); ++opened_; }
   void append(std::string_view text) override { text_ += text; }
   void wait_close() override { ++closed_; }
 

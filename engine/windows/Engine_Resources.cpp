@@ -6,13 +6,13 @@ namespace engine {
 
 namespace {
 
-using winkit::DialogSpec;
+using winkit::DialogResource;
 using winkit::FieldKind;
-using winkit::FieldSpec;
+using winkit::FieldResource;
 
-FieldSpec field(int id, FieldKind kind, const char* caption, int x, int y, int w, int h,
+FieldResource field(int id, FieldKind kind, const char* caption, int x, int y, int w, int h,
                 bool enabled = true) {
-  FieldSpec f;
+  FieldResource f;
   f.id = id;
   f.kind = kind;
   f.caption = caption;
@@ -24,8 +24,8 @@ FieldSpec field(int id, FieldKind kind, const char* caption, int x, int y, int w
   return f;
 }
 
-std::vector<DialogSpec> dialogs() {
-  std::vector<DialogSpec> out;
+std::vector<DialogResource> dialogs() {
+  std::vector<DialogResource> out;
 
   out.push_back({kMainDialog, "Brindle Engine", 380, 256,
                  {field(kTitlePicture, FieldKind::Picture, "", 7, 7, 276, 224),
@@ -40,7 +40,7 @@ std::vector<DialogSpec> dialogs() {
                   field(1064, FieldKind::PushButton, "&Forward >>", 71, 236, 60, 14),
                   field(kCancel, FieldKind::PushButton, "E&xit", 313, 236, 60, 14)}});
 
-  FieldSpec input_files = field(kInputFilesRadio, FieldKind::RadioButton,
+  FieldResource input_files = field(kInputFilesRadio, FieldKind::RadioButton,
                                 "Individual BRINDLE files (*.bdl)", 14, 54, 160, 10);
   input_files.checked = true;
   out.push_back({kBatchDialog, "Brindle Engine Batch Job", 260, 190,
@@ -56,19 +56,19 @@ std::vector<DialogSpec> dialogs() {
                   field(kRunButton, FieldKind::DefaultPushButton, "&Run", 146, 168, 50, 14),
                   field(kCancel, FieldKind::PushButton, "Cancel", 203, 168, 50, 14)}});
 
-  FieldSpec tabs = field(kConvertTabs, FieldKind::TabControl, "", 7, 7, 246, 136);
+  FieldResource tabs = field(kConvertTabs, FieldKind::TabControl, "", 7, 7, 246, 136);
   tabs.pages = {kOldFilesPage, kNewFilesPage};
   out.push_back({kConvertDialog, "Convert Old *.BDL Templates", 260, 170,
                  {tabs, field(kOk, FieldKind::DefaultPushButton, "OK", 146, 150, 50, 14),
                   field(kCancel, FieldKind::PushButton, "Cancel", 203, 150, 50, 14)}});
 
-  FieldSpec old_list = field(kOldFileList, FieldKind::MultiLineEdit, "", 7, 18, 160, 96, false);
+  FieldResource old_list = field(kOldFileList, FieldKind::MultiLineEdit, "", 7, 18, 160, 96, false);
   out.push_back({kOldFilesPage, "Old *.BDL files", 246, 122,
                  {field(1033, FieldKind::Label, "Add old *.BDL files:", 7, 7, 150, 9), old_list,
                   field(kOldFilesBrowse, FieldKind::PushButton, "&Browse", 172, 18, 66, 14)}});
 
   // The proposed names are shown, not edited: the conversion takes the proposed list.
-  FieldSpec new_list = field(kNewNameList, FieldKind::MultiLineEdit, "", 7, 18, 160, 96);
+  FieldResource new_list = field(kNewNameList, FieldKind::MultiLineEdit, "", 7, 18, 160, 96);
   new_list.read_only = true;
   out.push_back({kNewFilesPage, "New *.BDL files", 246, 122,
                  {field(1033, FieldKind::Label, "New *.BDL filesnames:", 7, 7, 150, 9), new_list,
@@ -81,8 +81,8 @@ std::vector<DialogSpec> dialogs() {
 }  // namespace
 
 winkit::ResourceTable engine_resources() {
-  static const std::vector<DialogSpec> table = dialogs();
-  static const std::vector<winkit::MenuSpec> menus = {{kRootMenu, "", {{40001, "&Run"}}}};
+  static const std::vector<DialogResource> table = dialogs();
+  static const std::vector<winkit::MenuResource> menus = {{kRootMenu, "", {{40001, "&Run"}}}};
   return {table, menus};
 }
 

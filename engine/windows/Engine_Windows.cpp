@@ -28,10 +28,10 @@ winkit::Kit& window_kit() {
   return *g_kit;
 }
 
-void ProgressWindow::open(const ProgressWindowSpec& spec) {
-  handle_ = kit_.open_child_window(std::string(spec.Title), spec.Width, spec.Height,
-                                   spec.WindowFlags);
-  kit_.open_editor(handle_, spec.EditorKind, spec.EditorFlags, std::string(spec.SaveFilter));
+void ProgressWindow::open(const ProgressWindowSettings& settings) {
+  handle_ = kit_.open_child_window(std::string(settings.Title), settings.Width, settings.Height,
+                                   settings.WindowFlags);
+  kit_.open_editor(handle_, settings.EditorKind, settings.EditorFlags, std::string(settings.SaveFilter));
 }
 
 void ProgressWindow::append(std::string_view text) {

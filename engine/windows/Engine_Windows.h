@@ -20,7 +20,7 @@ winkit::Kit& window_kit();
 class ProgressWindow : public ProgressSink {
 public:
   explicit ProgressWindow(winkit::Kit& kit) : kit_(kit) {}
-  void open(const ProgressWindowSpec& spec) override;
+  void open(const ProgressWindowSettings& settings) override;
   void append(std::string_view text) override;
   void wait_close() override;
   int handle() const { return handle_; }

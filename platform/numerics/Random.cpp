@@ -82,6 +82,19 @@ std::uint32_t portable_states(std::uint32_t s, int n, Put&& put) {
 
 #if NUM_HAVE_X86_LANES
 
+// The states from index i on, one step at a time, into `states` or, converted, into `uniforms`:
+// what is left after the whole blocks of a vector path.
+std::uint32_t finish_one_step(std::uint32_t s, int i, int n, std::uint32_t* states, float* uniforms) {
+  for (; i < n; ++i) {
+    s = detail::advance(s);
+    if (states != nullptr)
+      states[i] = s;
+    else
+      uniforms[i] = detail::to_uniform(s);
+  }
+  return s;
+}
+
 // The vector paths: whole blocks of lanes::kBlock states in vectors, the rest one step at a
 // time, into `states` or, converted, into `uniforms` (the other one null).
 NUM_TARGET_AVX2 std::uint32_t lanes_avx2(std::uint32_t s, int n, std::uint32_t* states, float* uniforms) {
@@ -101,14 +114,7 @@ NUM_TARGET_AVX2 std::uint32_t lanes_avx2(std::uint32_t s, int n, std::uint32_t* 
     }
     s = lanes::last_state8(b);
   }
-  for (; i < n; ++i) {
-    s = detail::advance(s);
-    if (states != nullptr)
-      states[i] = s;
-    else
-      uniforms[i] = detail::to_uniform(s);
-  }
-  return s;
+  return finish_one_step(s, i, n, states, uniforms);
 }
 
 NUM_TARGET_AVX512 std::uint32_t lanes_avx512(std::uint32_t s, int n, std::uint32_t* states, float* uniforms) {
@@ -128,14 +134,7 @@ NUM_TARGET_AVX512 std::uint32_t lanes_avx512(std::uint32_t s, int n, std::uint32
     }
     s = lanes::last_state16(b);
   }
-  for (; i < n; ++i) {
-    s = detail::advance(s);
-    if (states != nullptr)
-      states[i] = s;
-    else
-      uniforms[i] = detail::to_uniform(s);
-  }
-  return s;
+  return finish_one_step(s, i, n, states, uniforms);
 }
 
 #endif

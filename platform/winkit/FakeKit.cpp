@@ -70,12 +70,12 @@ void FakeKit::close() {
 }
 
 void FakeKit::load_one(int id, int owner) {
-  const DialogSpec* spec = find_dialog(resources_.dialogs, id);
-  if (!spec) fail("no dialog " + std::to_string(id) + " in the resources");
+  const DialogResource* resource = find_dialog(resources_.dialogs, id);
+  if (!resource) fail("no dialog " + std::to_string(id) + " in the resources");
   auto& fields = dialogs_[id];
   fields.clear();
   owner_[id] = owner;
-  for (const FieldSpec& f : spec->fields) {
+  for (const FieldResource& f : resource->fields) {
     fields[f.id] = Field{"", f.enabled};
     for (int page : f.pages) {
       load_one(page, owner);

@@ -20,7 +20,7 @@ enum class FieldKind {
   TabControl,  // its pages are dialogs of their own, named in `pages`
 };
 
-struct FieldSpec {
+struct FieldResource {
   int id = 0;
   FieldKind kind = FieldKind::Label;
   std::string caption;
@@ -31,38 +31,38 @@ struct FieldSpec {
   std::vector<int> pages;  // tab control: the page dialogs in tab order
 };
 
-struct DialogSpec {
+struct DialogResource {
   int id = 0;
   std::string caption;
   int width = 0, height = 0;
-  std::vector<FieldSpec> fields;
+  std::vector<FieldResource> fields;
 };
 
-struct MenuItemSpec {
+struct MenuItemResource {
   int id = 0;
   std::string caption;
 };
 
-struct MenuSpec {
+struct MenuResource {
   int id = 0;
   std::string caption;
-  std::vector<MenuItemSpec> items;
+  std::vector<MenuItemResource> items;
 };
 
 struct ResourceTable {
-  std::span<const DialogSpec> dialogs;
-  std::span<const MenuSpec> menus;
+  std::span<const DialogResource> dialogs;
+  std::span<const MenuResource> menus;
 };
 
 // The dialog of that id in the table, or nullptr.
-inline const DialogSpec* find_dialog(std::span<const DialogSpec> table, int id) {
-  for (const DialogSpec& d : table)
+inline const DialogResource* find_dialog(std::span<const DialogResource> table, int id) {
+  for (const DialogResource& d : table)
     if (d.id == id) return &d;
   return nullptr;
 }
 
-inline const FieldSpec* find_field(const DialogSpec& dialog, int id) {
-  for (const FieldSpec& f : dialog.fields)
+inline const FieldResource* find_field(const DialogResource& dialog, int id) {
+  for (const FieldResource& f : dialog.fields)
     if (f.id == id) return &f;
   return nullptr;
 }

@@ -18,7 +18,7 @@ namespace {
 constexpr int kStatistics = static_cast<int>(brlib::RecordPart::Statistics);
 
 std::string row_head(const RogersRowStart& s, std::string_view label1, std::string_view label2) {
-  return integer_field(s.model) + integer_field(s.strategy) + integer_field(s.run) + integer_field(s.cycle) +
+  return row_start(s.model, s.strategy, s.run, s.cycle) +
          text_field(label1) + text_field(label2);
 }
 

@@ -7,8 +7,8 @@ CompositeTraitSet g_composites;
 CommonSettings g_settings;
 StrategySet g_pellam;
 
-void release_specification(SelectionSpecification& spec) {
-  if (spec.SelectedTraits.made()) spec.SelectedTraits.release();
+void release_specification(SelectionSpecification& selection) {
+  if (selection.SelectedTraits.made()) selection.SelectedTraits.release();
 }
 }  // namespace
 

@@ -36,8 +36,8 @@ struct StrategyPlan {
   std::vector<Count> plants_per_family;
 };
 
-bool uses_threshold(const SelectionSpecification& spec) {
-  for (const SelectionEntry& e : spec.SelectedTraits)
+bool uses_threshold(const SelectionSpecification& selection) {
+  for (const SelectionEntry& e : selection.SelectedTraits)
     if (text_is(e.SelectionMode, "TV") || text_is(e.SelectionMode, "BV")) return true;
   return false;
 }
@@ -63,8 +63,8 @@ bool any_threshold_mode() {
 }
 
 // The count left by a selection specification, entry by entry.
-Count select(Count count, const SelectionSpecification& spec) {
-  for (const SelectionEntry& e : spec.SelectedTraits) {
+Count select(Count count, const SelectionSpecification& selection) {
+  for (const SelectionEntry& e : selection.SelectedTraits) {
     const std::string_view mode = brlib::trim_right(e.SelectionMode);
     if (mode == "T" || mode == "B" || mode == "M" || mode == "R") {
       // The proportion is applied in single precision, as the selection itself does.

@@ -7,6 +7,7 @@
 #include "Brlibm_Initialise.h"
 #include "Families.h"
 #include "GESystem.h"
+#include "ResultFields.h"
 #include "RogersOutput.h"
 #include "TallisFiles.h"
 #include "Tallis_CrossingAndSelection.h"
@@ -40,11 +41,7 @@ int plants_per_family(const SelectionRound& round) {
   return round.PlotsPerLocation * round.PlantsPerPlot * round.NumTestLocations;
 }
 
-long long total_plants(const Families& families) {
-  long long plants = 0;
-  for (int f = 1; f <= families.count(); ++f) plants += families.PopSize(f);
-  return plants;
-}
+long long total_plants(const Families& families) { return (long long)families.total_plants(); }
 
 std::string round_label(const SelectionRound& round) { return rt::format_A(12, brlib::trim_right(round.RoundName)); }
 
@@ -146,15 +143,14 @@ void write_history_rows(int model, int strategy_number, int run, int cycle, cons
   for (int j = 1; j <= int(line_family.size()); ++j) {
     const int f = line_family(j);
     const int c = d.cross_numbers(f);
-    std::string row = rt::format_I(16, model) + rt::format_I(16, strategy_number) + rt::format_I(16, run) +
-                      rt::format_I(16, cycle) + rt::format_I(16, j);
+    std::string row = row_start(model, strategy_number, run, cycle) + integer_field(j);
     if (c > 0) {
       // A family of the crossing-block generation was made from crossing-block individual c alone.
       const int female = crossing_block_generation ? c : cross_parent(cross_parents, c, CrossParent::FemaleParent);
       const int male = crossing_block_generation ? c : cross_parent(cross_parents, c, CrossParent::MaleParent);
-      row += rt::format_I(16, female) + rt::format_I(16, male);
+      row += integer_field(female) + integer_field(male);
     } else {
-      row += rt::format_A(16, "unknown") + rt::format_A(16, "unknown");
+      row += text_field("unknown") + text_field("unknown");
     }
     row += " ";
     row += brlib::trim_right(d.pedigrees(f).view());

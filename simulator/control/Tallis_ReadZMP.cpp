@@ -370,44 +370,44 @@ private:
                          "--Propagation type out of range!")});
   }
 
-  void read_selection(SelectionSpecification& spec, const std::string& prefix,
+  void read_selection(SelectionSpecification& selection, const std::string& prefix,
                       const SelectionTexts& texts) {
-    attempt([&] { rt::read_list(zmp_, spec.NumTraitIDs); }, prefix + std::string(texts.cant_read_count));
-    if (spec.NumTraitIDs < 0) fail({prefix + std::string(texts.bad_count)});
-    check_count(spec.NumTraitIDs, "number of selection traits");
-    spec.SelectedTraits.make(1, spec.NumTraitIDs);
+    attempt([&] { rt::read_list(zmp_, selection.NumTraitIDs); }, prefix + std::string(texts.cant_read_count));
+    if (selection.NumTraitIDs < 0) fail({prefix + std::string(texts.bad_count)});
+    check_count(selection.NumTraitIDs, "number of selection traits");
+    selection.SelectedTraits.make(1, selection.NumTraitIDs);
     zmp_.step_back();
     attempt(
         [&] {
           int count = 0;
           rt::ListRead read(zmp_);
           read >> count;
-          for (SelectionEntry& e : spec.SelectedTraits)
+          for (SelectionEntry& e : selection.SelectedTraits)
             read >> e.TraitID >> rt::text(e.SelectionMode, kSelectionModeLength) >> e.SelectionValue;
         },
         prefix + std::string(texts.cant_read_entries));
   }
 
-  void check_traits(const SelectionSpecification& spec, const std::string& prefix,
+  void check_traits(const SelectionSpecification& selection, const std::string& prefix,
                     std::string_view message) {
     const std::int32_t last_composite = kCompositeTraitIDBase + composite_traits().NumCompositeTraits;
-    for (const SelectionEntry& e : spec.SelectedTraits) {
+    for (const SelectionEntry& e : selection.SelectedTraits) {
       const bool trait = e.TraitID >= 0 && e.TraitID <= ges_.NumTraits;
       const bool composite = e.TraitID > kCompositeTraitIDBase && e.TraitID <= last_composite;
       if (!trait && !composite) fail({prefix + std::string(message)});
     }
   }
 
-  void check_markers(const SelectionSpecification& spec, const std::string& prefix,
+  void check_markers(const SelectionSpecification& selection, const std::string& prefix,
                      std::string_view message) {
     if (ges_.MarkerSwitch != 0) return;
-    for (const SelectionEntry& e : spec.SelectedTraits)
+    for (const SelectionEntry& e : selection.SelectedTraits)
       if (e.TraitID == 0) fail({prefix + std::string(message)});
   }
 
-  void check_modes(const SelectionSpecification& spec, const std::string& prefix,
+  void check_modes(const SelectionSpecification& selection, const std::string& prefix,
                    std::string_view message) {
-    for (const SelectionEntry& e : spec.SelectedTraits)
+    for (const SelectionEntry& e : selection.SelectedTraits)
       if (!one_of(e.SelectionMode, kSelectionModes)) fail({prefix + std::string(message)});
   }
 

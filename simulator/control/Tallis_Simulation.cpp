@@ -24,10 +24,6 @@ namespace {
 
 constexpr int kGenotypes = static_cast<int>(brlib::RecordPart::Genotypes);
 
-std::string row_start(int model, int s, int run, int cycle) {
-  return integer_field(model) + integer_field(s) + integer_field(run) + integer_field(cycle);
-}
-
 // Calls f(generation, round) for every selection round of generations 1.. of the strategy.
 template <class F>
 void for_each_round(const Strategy& strategy, F&& f) {

@@ -32,12 +32,6 @@ constexpr char kVersionLine[] = "*** Version 2.2.04  - 27th June 2003 ***";
 void initialise(RecordPart part, Population& p) { brlib::BRLIB_INITIALISE(int(part), p); }
 void closedown(RecordPart part, Population& p) { brlib::BRLIB_CLOSEDOWN(int(part), p); }
 
-std::string value_field(double value) { return rt::format_F(kResultFieldWidth, 4, value); }
-
-std::string row_start(const RecordIndex& r) {
-  return integer_field(r.model) + integer_field(r.strategy) + integer_field(r.run) + integer_field(r.cycle);
-}
-
 int num_composites() { return composite_traits().NumCompositeTraits; }
 
 // Label of trait or composite column q: the trait's name title, or 100 + k for composite k.
@@ -64,26 +58,32 @@ void write_coe(const std::string& row) { result_file(ResultFile::Correlations).w
 void write_variance_rows(RecordWork& w, const RecordIndex& r) {
   const brlib::GESystem& ges = brlib::ge_system();
   Population& copy = w.RecordCopy;
+
+  // The observed and theoretical variances and heritabilities do not depend on the trait row or
+  // the environment type they are written in: computed once for the record.
+  copy.StatSwitch = {0, 0, 0, 0, 3, 0};
+  initialise(RecordPart::Statistics, copy);
+  brlib::BRLIB_CALCPOPSTATISTICS(copy);
+  std::vector<std::string> per_environment(std::size_t(std::max(ges.NumTraits, 0)));
   for (int t = 1; t <= ges.NumTraits; ++t) {
-    std::string row = row_start(r) + name_title(ges.Traits(t).TraitName);
-    // The observed and theoretical variances do not depend on the environment type written:
-    // computed once per trait, as the rows need them.
-    copy.StatSwitch = {0, 0, 0, 0, 3, 0};
-    initialise(RecordPart::Statistics, copy);
-    brlib::BRLIB_CALCPOPSTATISTICS(copy);
     const brlib::PopulationStatistics& s = copy.Stats;
     for (int e = 1; e <= ges.NumETs; ++e)
-      row += value_field(s.ObservedGenVar(t, e)) + value_field(s.TheoreticalVar(t, e, 1)) +
-             value_field(s.TheoreticalVar(t, e, 2)) + value_field(s.TheoreticalVar(t, e, 3)) +
-             value_field(s.Heritability(t, e, 1)) + value_field(s.Heritability(t, e, 2));
-    closedown(RecordPart::Statistics, copy);
+      per_environment[std::size_t(t - 1)] +=
+          real_field(s.ObservedGenVar(t, e)) + real_field(s.TheoreticalVar(t, e, 1)) +
+          real_field(s.TheoreticalVar(t, e, 2)) + real_field(s.TheoreticalVar(t, e, 3)) +
+          real_field(s.Heritability(t, e, 1)) + real_field(s.Heritability(t, e, 2));
+  }
+  closedown(RecordPart::Statistics, copy);
+
+  for (int t = 1; t <= ges.NumTraits; ++t) {
+    std::string row = row_start(r.model, r.strategy, r.run, r.cycle) + name_title(ges.Traits(t).TraitName) + per_environment[std::size_t(t - 1)];
     if (copy.PopSize >= 2) {
       copy.StatSwitch = {0, 0, 0, 0, 4, 0};
       initialise(RecordPart::Statistics, copy);
       if (copy.PopSize < 25) copy.Stats.NCIIParents = copy.PopSize;
       copy.Stats.NCIITrait = t;
       brlib::BRLIB_CALCPOPSTATISTICS(copy);
-      for (int k = 1; k <= 4; ++k) row += value_field(copy.Stats.NCIIMean(k));
+      for (int k = 1; k <= 4; ++k) row += real_field(copy.Stats.NCIIMean(k));
       closedown(RecordPart::Statistics, copy);
     }
     result_file(ResultFile::Variances).write_line(row);
@@ -94,7 +94,7 @@ void write_correlation_rows(const RecordWork& w, const RecordIndex& r) {
   const brlib::GESystem& ges = brlib::ge_system();
   const int n = w.RecordCopy.PopSize;
   const int traits = ges.NumTraits, ets = ges.NumETs, columns = traits + num_composites();
-  const std::string start = row_start(r);
+  const std::string start = row_start(r.model, r.strategy, r.run, r.cycle);
 
   // Analysis of variance of every trait and composite over individuals and environment types.
   write_coe(text_field("Model") + text_field("Strategy") + text_field("Run") + text_field("Cycle") +
@@ -108,8 +108,8 @@ void write_correlation_rows(const RecordWork& w, const RecordIndex& r) {
     }
     float total = 0, rows = 0, cols = 0, gbye = 0;
     ANOVA(n, ets, table, total, rows, cols, gbye);
-    write_coe(start + column_label(q) + value_field(total) + value_field(rows) + value_field(cols) +
-              value_field(gbye));
+    write_coe(start + column_label(q) + real_field(total) + real_field(rows) + real_field(cols) +
+              real_field(gbye));
   }
   write_coe("");
 
@@ -124,7 +124,7 @@ void write_correlation_rows(const RecordWork& w, const RecordIndex& r) {
     for (int q = 1; q <= columns; ++q) {
       std::string row = start + name_title(ges.ETs(e).ETName) + column_label(q);
       for (int j = 1; j <= q; ++j)
-        row += value_field(ONECOEFFICIENT(n, v[std::size_t(q - 1)], n, v[std::size_t(j - 1)]));
+        row += real_field(ONECOEFFICIENT(n, v[std::size_t(q - 1)], n, v[std::size_t(j - 1)]));
       write_coe(row);
     }
   }
@@ -141,7 +141,7 @@ void write_correlation_rows(const RecordWork& w, const RecordIndex& r) {
     for (int e = 1; e <= ets; ++e) {
       std::string row = start + column_label(q) + name_title(ges.ETs(e).ETName);
       for (int j = 1; j <= e; ++j)
-        row += value_field(ONECOEFFICIENT(n, v[std::size_t(e - 1)], n, v[std::size_t(j - 1)]));
+        row += real_field(ONECOEFFICIENT(n, v[std::size_t(e - 1)], n, v[std::size_t(j - 1)]));
       write_coe(row);
     }
   }
@@ -228,15 +228,15 @@ void write_population_output(RecordWork& w, const RecordIndex& r) {
 
   // The ".pou" rows: per environment type, per individual.
   rt::Unit& pou = result_file(ResultFile::PopulationValues);
-  const std::string start = row_start(r);
+  const std::string start = row_start(r.model, r.strategy, r.run, r.cycle);
   for (int e = 1; e <= ets; ++e)
     for (int i = 1; i <= n; ++i) {
       std::string row = start + name_title(ges.ETs(e).ETName) + integer_field(i);
       for (int t = 1; t <= traits; ++t)
-        row += value_field(values.Values.GValue(i, t, e)) + value_field(values.Values.PValue(i, t, e)) +
-               value_field(values.Stats.IndHammingTraitET(i, t, e));
+        row += real_field(values.Values.GValue(i, t, e)) + real_field(values.Values.PValue(i, t, e)) +
+               real_field(values.Stats.IndHammingTraitET(i, t, e));
       for (int k = 1; k <= set.NumCompositeTraits; ++k)
-        row += value_field(w.CompositeG(i, k, e)) + value_field(composite_p(i, k, e));
+        row += real_field(w.CompositeG(i, k, e)) + real_field(composite_p(i, k, e));
       pou.write_line(row);
     }
 

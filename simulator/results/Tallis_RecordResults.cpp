@@ -23,16 +23,6 @@ using brlib::RecordPart;
 void initialise(RecordPart part, brlib::Population& p) { brlib::BRLIB_INITIALISE(int(part), p); }
 void closedown(RecordPart part, brlib::Population& p) { brlib::BRLIB_CLOSEDOWN(int(part), p); }
 
-std::string value_field(double value) { return rt::format_F(kResultFieldWidth, 4, value); }
-
-std::string row_start(int model, int strategy, int run, int cycle) {
-  return integer_field(model) + integer_field(strategy) + integer_field(run) + integer_field(cycle);
-}
-
-std::string environment_label(int e) {
-  return e == 0 ? text_field("TPE") : name_title(brlib::ge_system().ETs(e).ETName);
-}
-
 // Adds a value and its square into an accumulator pair, each a sum over the records.
 void add(Accumulator& sum, Accumulator& sum_sq, double value, int s, int c, int k = 0, int e = 0) {
   sum(s, c, k, e) += value;
@@ -98,18 +88,18 @@ void write_and_add(const RecordWork& w, int model, int s, int run, int c) {
     for (int t = 1; t <= ges.NumTraits; ++t) {
       const float mean = e == 0 ? st.TraitMean(t) : st.TraitMeanET(t, e);
       add(a.FitnessSum, a.FitnessSumSq, mean, s, c, t, e);
-      row += value_field(mean);
+      row += real_field(mean);
     }
     for (int t = 1; t <= ges.NumTraits; ++t) {
       const float ad = e == 0 ? st.TraitAD(t) : st.TraitADET(t, e);
       add(a.FitnessADSum, a.FitnessADSumSq, ad, s, c, t, e);
-      row += value_field(ad);
+      row += real_field(ad);
     }
     for (int k = 1; k <= composite_traits().NumCompositeTraits; ++k) {
       add(a.FitnessSum, a.FitnessSumSq, w.CompositeMean(k, e), s, c, ges.NumTraits + k, e);
-      row += value_field(w.CompositeMean(k, e));
+      row += real_field(w.CompositeMean(k, e));
     }
-    if (markers) row += value_field(marker_mean);
+    if (markers) row += real_field(marker_mean);
     result_file(ResultFile::Fitness).write_line(row);
   }
   if (markers) add(a.MarkerScoreSum, a.MarkerScoreSumSq, marker_mean, s, c);
@@ -117,23 +107,23 @@ void write_and_add(const RecordWork& w, int model, int s, int run, int c) {
   std::string frequencies = start;
   for_each_allele_column(w.RecordCopy, [&](int j, float freq) {
     add(a.FrequencySum, a.FrequencySumSq, freq, s, c, j);
-    frequencies += value_field(freq);
+    frequencies += real_field(freq);
   });
   result_file(ResultFile::Frequencies).write_line(frequencies);
 
-  std::string fixation = start + value_field(st.FixedPercent) + value_field(st.LostPercent);
+  std::string fixation = start + real_field(st.FixedPercent) + real_field(st.LostPercent);
   for (int t = 1; t <= ges.NumTraits; ++t)
-    fixation += value_field(st.TraitFixedLost(t, 1)) + value_field(st.TraitFixedLost(t, 2));
+    fixation += real_field(st.TraitFixedLost(t, 1)) + real_field(st.TraitFixedLost(t, 2));
   result_file(ResultFile::Fixation).write_line(fixation);
 
   for (int e = 0; e <= ges.NumETs; ++e) {
     const float all = e == 0 ? st.HammingTPE : st.HammingET(e);
     add(a.HammingSum, a.HammingSumSq, all, s, c, 0, e);
-    std::string row = start + environment_label(e) + value_field(all);
+    std::string row = start + environment_label(e) + real_field(all);
     for (int t = 1; t <= ges.NumTraits; ++t) {
       const float d = e == 0 ? st.HammingTrait(t) : st.HammingTraitET(t, e);
       add(a.HammingSum, a.HammingSumSq, d, s, c, t, e);
-      row += value_field(d);
+      row += real_field(d);
     }
     result_file(ResultFile::Hamming).write_line(row);
   }

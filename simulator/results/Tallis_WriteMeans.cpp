@@ -41,16 +41,10 @@ double shown(RowKind kind, const Accumulator& sum, const Accumulator& sum_sq, in
   return variance > 0.0f ? std::sqrt(variance) : 0.0f;
 }
 
-std::string row_start(RowKind kind, int s, int c) {
+std::string means_row_start(RowKind kind, int s, int c) {
   const char* label = kind == RowKind::Mean ? "Mean" : "StandardError";
   return text_field(label) + integer_field(s) + text_field(label) + integer_field(c);
 }
-
-std::string environment_label(int e) {
-  return e == 0 ? text_field("TPE") : name_title(brlib::ge_system().ETs(e).ETName);
-}
-
-std::string value_field(double value) { return rt::format_F(kResultFieldWidth, 4, value); }
 
 void write_fitness_rows(RowKind kind) {
   const brlib::GESystem& ges = brlib::ge_system();
@@ -59,13 +53,13 @@ void write_fitness_rows(RowKind kind) {
   for (int s = 1; s <= pellam().NumStrategies; ++s)
     for (int c = 0; c <= common_settings().NumCycles; ++c)
       for (int e = 0; e <= ges.NumETs; ++e) {
-        std::string row = row_start(kind, s, c) + environment_label(e);
-        for (int t = 1; t <= ges.NumTraits; ++t) row += value_field(shown(kind, a.FitnessSum, a.FitnessSumSq, s, c, t, e));
+        std::string row = means_row_start(kind, s, c) + environment_label(e);
+        for (int t = 1; t <= ges.NumTraits; ++t) row += real_field(shown(kind, a.FitnessSum, a.FitnessSumSq, s, c, t, e));
         for (int t = 1; t <= ges.NumTraits; ++t)
-          row += value_field(shown(kind, a.FitnessADSum, a.FitnessADSumSq, s, c, t, e));
+          row += real_field(shown(kind, a.FitnessADSum, a.FitnessADSumSq, s, c, t, e));
         for (int k = 1; k <= composites; ++k)
-          row += value_field(shown(kind, a.FitnessSum, a.FitnessSumSq, s, c, ges.NumTraits + k, e));
-        if (ges.MarkerSwitch == 1) row += value_field(shown(kind, a.MarkerScoreSum, a.MarkerScoreSumSq, s, c, 0, 0));
+          row += real_field(shown(kind, a.FitnessSum, a.FitnessSumSq, s, c, ges.NumTraits + k, e));
+        if (ges.MarkerSwitch == 1) row += real_field(shown(kind, a.MarkerScoreSum, a.MarkerScoreSumSq, s, c, 0, 0));
         result_file(ResultFile::Fitness).write_line(row);
       }
 }
@@ -74,9 +68,9 @@ void write_frequency_rows(RowKind kind) {
   ResultAccumulators& a = result_accumulators();
   for (int s = 1; s <= pellam().NumStrategies; ++s)
     for (int c = 0; c <= common_settings().NumCycles; ++c) {
-      std::string row = row_start(kind, s, c);
+      std::string row = means_row_start(kind, s, c);
       for (int j = 1; j <= a.NumAlleleColumns; ++j)
-        row += value_field(shown(kind, a.FrequencySum, a.FrequencySumSq, s, c, j, 0));
+        row += real_field(shown(kind, a.FrequencySum, a.FrequencySumSq, s, c, j, 0));
       result_file(ResultFile::Frequencies).write_line(row);
     }
 }
@@ -87,8 +81,8 @@ void write_hamming_rows(RowKind kind) {
   for (int s = 1; s <= pellam().NumStrategies; ++s)
     for (int c = 0; c <= common_settings().NumCycles; ++c)
       for (int e = 0; e <= ges.NumETs; ++e) {
-        std::string row = row_start(kind, s, c) + environment_label(e);
-        for (int t = 0; t <= ges.NumTraits; ++t) row += value_field(shown(kind, a.HammingSum, a.HammingSumSq, s, c, t, e));
+        std::string row = means_row_start(kind, s, c) + environment_label(e);
+        for (int t = 0; t <= ges.NumTraits; ++t) row += real_field(shown(kind, a.HammingSum, a.HammingSumSq, s, c, t, e));
         result_file(ResultFile::Hamming).write_line(row);
       }
 }

@@ -186,7 +186,7 @@ void VARIANCECOMPONENTS(const Population& population, int MatingTimes, int NumFa
   for (int e = 1; e <= ets; ++e) {
     for (int kind = 0; kind < 2; ++kind) {
       DesignValues& d = v[std::size_t(kind)];
-      out.write_partial(integer_field(model) + integer_field(strategy) + integer_field(run) + integer_field(cycle) +
+      out.write_partial(row_start(model, strategy, run, cycle) +
                         integer_field(NumFamilies) + integer_field(FamilySize) + integer_field(MatingTimes) +
                         name_title(ges.ETs(e).ETName) + text_field(kind == 0 ? "GenoValues" : "PhenoValues"));
       for (int t = 1; t <= traits; ++t) {
@@ -209,7 +209,7 @@ void VARIANCECOMPONENTS(const Population& population, int MatingTimes, int NumFa
             ONEVARIANCE(n, d.full_sib_mean.column(t, e)),
         };
         std::string fields;
-        for (float x : stats) fields += rt::format_F(kResultFieldWidth, 4, x);
+        for (float x : stats) fields += real_field(x);
         out.write_partial(fields);
       }
       out.write_line();

@@ -32,14 +32,14 @@ private:
   std::uint64_t s_;
 };
 
-struct NetSpec {
+struct NetworkLayout {
   int trait = 1;               // NetTrait
   std::vector<int> genes;      // NetGenes
   std::vector<int> ets;        // NetETs
   bool in_trait_list = true;   // listed in TraitNetworks of its trait
 };
 
-struct SystemSpec {
+struct SystemLayout {
   int allele_model = 1;
   int epistasis = 1;
   std::vector<float> et_freq;                          // one per environment type
@@ -47,7 +47,7 @@ struct SystemSpec {
   std::vector<int> alleles;                            // per gene
   std::vector<std::vector<int>> slot_traits;           // per gene: trait of each slot
   std::vector<std::vector<std::pair<int, int>>> additive;  // per trait 1..: (gene, slot)
-  std::vector<NetSpec> networks;
+  std::vector<NetworkLayout> networks;
 };
 
 // Every element of a table, in storage order.
@@ -59,7 +59,7 @@ auto elements(A& table) {
 inline int count_classes(int n) { return n * (n + 1) / 2; }
 
 // Fills the process's G-E system from the layout; every value table starts at 0.
-inline void build_system(const SystemSpec& layout) {
+inline void build_system(const SystemLayout& layout) {
   BRLIB_CLOSEDOWN(9);
   GESystem& ges = ge_system();
   const int num_ets = int(layout.et_freq.size());
@@ -93,7 +93,7 @@ inline void build_system(const SystemSpec& layout) {
 
   ges.Networks.make(1, num_networks);
   for (int w = 1; w <= num_networks; ++w) {
-    const NetSpec& ns = layout.networks[std::size_t(w - 1)];
+    const NetworkLayout& ns = layout.networks[std::size_t(w - 1)];
     EpistaticNetwork& net = ges.Networks(w);
     const int m = int(ns.genes.size());
     net.NetTrait = ns.trait;

@@ -19,33 +19,33 @@ namespace modeltest {
 
 using namespace brlib;
 
-struct GeneSpec {
+struct GeneLayout {
   int alleles = 2;
   std::vector<int> slots;             // trait of each slot; empty = marker locus only
   int marker_type = 0;
   std::vector<float> marker_values{};  // one per class when given
 };
 
-struct NetSpec {
+struct NetworkLayout {
   int trait = 1;
   std::vector<int> genes;
   std::vector<int> ets;               // environment types the network acts in
   int fitness_type = 0;
 };
 
-struct PluginSpec {
+struct PluginLayout {
   int type = 101;
   int trait = 1;
   std::string file;
   int active = 1;
 };
 
-struct SystemSpec {
+struct SystemLayout {
   std::vector<float> freq;            // ETFreq, one per environment type
   int num_traits = 1;
-  std::vector<GeneSpec> genes;
-  std::vector<NetSpec> networks;
-  std::vector<PluginSpec> plugins;
+  std::vector<GeneLayout> genes;
+  std::vector<NetworkLayout> networks;
+  std::vector<PluginLayout> plugins;
 };
 
 // Releases the process's G-E system and makes one of genes with the given allele counts and
@@ -61,7 +61,7 @@ inline void genes_only_system(std::initializer_list<int> alleles) {
 }
 
 // Slot of gene g (1-based) acting on trait t, 0 when none.
-inline int slot_of(const SystemSpec& layout, int g, int t) {
+inline int slot_of(const SystemLayout& layout, int g, int t) {
   const auto& slots = layout.genes[std::size_t(g - 1)].slots;
   for (std::size_t k = 0; k < slots.size(); ++k)
     if (slots[k] == t) return int(k) + 1;
@@ -71,7 +71,7 @@ inline int slot_of(const SystemSpec& layout, int g, int t) {
 // Releases the process's G-E system and fills it from the layout. Network genes get their
 // GeneNetwork entries in the network's environment types; every other slot is additive for its
 // trait. All values start at 0.
-inline void build_system(const SystemSpec& layout) {
+inline void build_system(const SystemLayout& layout) {
   BRLIB_CLOSEDOWN(9);
   GESystem& ges = ge_system();
   const int num_ets = int(layout.freq.size());
@@ -92,7 +92,7 @@ inline void build_system(const SystemSpec& layout) {
 
   ges.Genes.make(1, num_genes);
   for (int g = 1; g <= num_genes; ++g) {
-    const GeneSpec& gs = layout.genes[std::size_t(g - 1)];
+    const GeneLayout& gs = layout.genes[std::size_t(g - 1)];
     Gene& gene = ges.Genes(g);
     gene.NumAlleles = std::int8_t(gs.alleles);
     gene.MarkerType = gs.marker_type;
@@ -114,7 +114,7 @@ inline void build_system(const SystemSpec& layout) {
 
   ges.Networks.make(1, num_networks);
   for (int w = 1; w <= num_networks; ++w) {
-    const NetSpec& ns = layout.networks[std::size_t(w - 1)];
+    const NetworkLayout& ns = layout.networks[std::size_t(w - 1)];
     EpistaticNetwork& net = ges.Networks(w);
     const int m = int(ns.genes.size());
     net.NetTrait = ns.trait;
@@ -142,7 +142,7 @@ inline void build_system(const SystemSpec& layout) {
 
   ges.Plugins.make(1, num_plugins);
   for (int p = 1; p <= num_plugins; ++p) {
-    const PluginSpec& ps = layout.plugins[std::size_t(p - 1)];
+    const PluginLayout& ps = layout.plugins[std::size_t(p - 1)];
     PluginModel& plugin = ges.Plugins(p);
     plugin.PluginType = ps.type;
     plugin.PluginTrait = ps.trait;

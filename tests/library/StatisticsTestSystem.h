@@ -19,12 +19,12 @@ namespace stattest {
 
 using namespace brlib;
 using gvtest::Lcg;
-using gvtest::SystemSpec;
+using gvtest::SystemLayout;
 
 // Builds the system, makes the best and worst values (0..NumTraits x 1..NumETs+1) with worst 0
 // and best 10 everywhere, a within-plot error of `within` in every environment type, and the
 // TPE entity lists.
-inline void build_stat_system(const SystemSpec& layout, float within = 0.0f) {
+inline void build_stat_system(const SystemLayout& layout, float within = 0.0f) {
   gvtest::build_system(layout);
   GESystem& ges = ge_system();
   ges.BestValue.make(0, ges.NumTraits, 1, ges.NumETs + 1, 10.0f);

@@ -31,7 +31,7 @@ inline const char* kVersion = "*** Version 2.2.04  - 27th June 2003 ***";
 // 1 + (g - 1) mod traits, additively: value(g, e) for the first homozygote, half of it for the
 // heterozygote, 0 for the second homozygote. Genes are spread evenly over the chromosomes;
 // neighbours on a chromosome recombine with `recombination`.
-struct GESystemSpec {
+struct GESystemLayout {
   int models = 1;  // without random models every model is the same system: replicates
   int genes = 50;
   int chromosomes = 1;
@@ -69,7 +69,7 @@ private:
   std::FILE* f_;
 };
 
-inline void write_ge_system(const GESystemSpec& sys, const std::string& path) {
+inline void write_ge_system(const GESystemLayout& sys, const std::string& path) {
   File w(path);
   w << kVersion << "\n\n! switches\n 0 0 0 0 0\n! models, seed\n " << sys.models
     << " 0\n! names\n 0 0 0 0 0 0 0\n! counts\n"

@@ -158,9 +158,9 @@ void QtKit::open_root_window(int, int menu, const std::string& title) {
   root_title_ = qs(title);
   root_->setWindowTitle(root_title_);
   root_->setCentralWidget(new QStackedWidget);
-  for (const MenuSpec& m : resources_.menus) {
+  for (const MenuResource& m : resources_.menus) {
     if (m.id != menu) continue;
-    for (const MenuItemSpec& item : m.items) root_->menuBar()->addAction(qs(item.caption));
+    for (const MenuItemResource& item : m.items) root_->menuBar()->addAction(qs(item.caption));
   }
   root_->installEventFilter(new CloseToMessage(root_, this, 0));
   root_->show();
@@ -180,25 +180,25 @@ void QtKit::close() {
 }
 
 void QtKit::build(int id, int top, QWidget* widget) {
-  const DialogSpec* spec = find_dialog(resources_.dialogs, id);
-  if (!spec) fail("no dialog " + std::to_string(id) + " in the resources");
+  const DialogResource* resource = find_dialog(resources_.dialogs, id);
+  if (!resource) fail("no dialog " + std::to_string(id) + " in the resources");
   const Units u = dialog_units();
   auto px = [&](int x, int y, int w, int h) {
     return QRect(int(x * u.x), int(y * u.y), int(w * u.x), int(h * u.y));
   };
   Dialog& d = dialogs_[id];
-  d.spec = spec;
+  d.resource = resource;
   d.widget = widget;
   d.top = top;
   widget->setObjectName(QString("dialog-%1").arg(id));
-  widget->setFixedSize(int(spec->width * u.x), int(spec->height * u.y));
+  widget->setFixedSize(int(resource->width * u.x), int(resource->height * u.y));
   // Group boxes first, so they stay behind the fields they frame.
-  std::vector<const FieldSpec*> order;
-  for (const FieldSpec& f : spec->fields)
+  std::vector<const FieldResource*> order;
+  for (const FieldResource& f : resource->fields)
     if (f.kind == FieldKind::GroupBox) order.push_back(&f);
-  for (const FieldSpec& f : spec->fields)
+  for (const FieldResource& f : resource->fields)
     if (f.kind != FieldKind::GroupBox) order.push_back(&f);
-  for (const FieldSpec* f : order) {
+  for (const FieldResource* f : order) {
     QWidget* w = nullptr;
     const QString caption = qs(f->caption);
     const int fid = f->id;
@@ -251,7 +251,7 @@ void QtKit::build(int id, int top, QWidget* widget) {
           build(page, top, pw);
           pw->setMinimumSize(0, 0);
           pw->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-          tabs->addTab(pw, qs(dialogs_[page].spec->caption));
+          tabs->addTab(pw, qs(dialogs_[page].resource->caption));
         }
         w = tabs;
         break;
@@ -291,12 +291,12 @@ void QtKit::show_dialog(int) {
     if (stack->indexOf(d.widget) < 0) stack->addWidget(d.widget);
     stack->setCurrentWidget(d.widget);
     d.widget->show();
-    root_->setWindowTitle(qs(d.spec->caption));
+    root_->setWindowTitle(qs(d.resource->caption));
     root_->setFixedSize(d.widget->width(),
                         d.widget->height() + root_->menuBar()->sizeHint().height());
     root_->show();
   } else {
-    d.widget->setWindowTitle(qs(d.spec->caption));
+    d.widget->setWindowTitle(qs(d.resource->caption));
     d.widget->show();
   }
 }

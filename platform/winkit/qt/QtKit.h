@@ -76,7 +76,7 @@ public:
 
 private:
   struct Dialog {
-    const DialogSpec* spec = nullptr;
+    const DialogResource* resource = nullptr;
     QWidget* widget = nullptr;  // owned by its top dialog's widget
     int top = 0;                // the dialog that was loaded (itself, or the owner of a tab page)
     std::map<int, QWidget*> fields;

@@ -90,17 +90,17 @@ TEST_F(ConvertDialog, ChangeDirectoryChoosesTheFolderAndACancelKeepsIt) {
 }
 
 TEST_F(ConvertDialog, FailuresAndWarningsGetOneBoxEachAndTheOthersStillConvert) {
-  const std::string folder = old_files("old", {"good.bdl", "same", "bad.bdl", "spec.bdl"});
+  const std::string folder = old_files("old", {"good.bdl", "same", "bad.bdl", "resource.bdl"});
   dir.write("old/bad.bdl", "! nothing but a comment\r\n");
-  std::string spec = dir.read("old/spec.bdl");
-  spec.replace(spec.rfind("N\r\n"), 3, "Y\r\n");
-  dir.write("old/spec.bdl", spec);
+  std::string resource = dir.read("old/resource.bdl");
+  resource.replace(resource.rfind("N\r\n"), 3, "Y\r\n");
+  dir.write("old/resource.bdl", resource);
   std::string three = dir.read("old/good.bdl");
   three.replace(three.find("1 1 0.5 2 1\r\n1 1 0 0 10.0 8.0 6.0"), 33,
                 "1 1 0.5 3 1\r\n1 1 0 0 1 2 3 4 5 6");
   dir.write("old/good.bdl", three);
   const char nul = '\0';
-  kit.answer_file(folder + nul + "spec.bdl" + nul + "bad.bdl" + nul + "same" + nul + "good.bdl");
+  kit.answer_file(folder + nul + "resource.bdl" + nul + "bad.bdl" + nul + "same" + nul + "good.bdl");
   kit.push_button(kOldFilesBrowse);
   kit.push_button(kOk);
   ENGINE_CONVERTDIALOG();
@@ -110,7 +110,7 @@ TEST_F(ConvertDialog, FailuresAndWarningsGetOneBoxEachAndTheOthersStillConvert) 
                              "Cannot convert same file: the new name is the old name",
                              "Cannot convert bad.bdl file",
                              "Cannot convert specified populations",
-                             "Cannot convert spec.bdl file",
+                             "Cannot convert resource.bdl file",
                              "Conversion Process Completed"}));
   EXPECT_EQ(dir.read("old/same"), dir.read(testsupport::fixture("convert/old.bdl")));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "old/goodv2_2_04.bdl"));

@@ -65,8 +65,8 @@ void expect_brute_force(const Population& pop) {
 
 // Two-allele genes under AlleleModel 0; gene 3 pleiotropic (traits 1 and 2); trait 1 has a
 // network acting in environment types 1 and 3 only, trait 2 one over all three; trait 3 is empty.
-SystemSpec two_allele_system() {
-  SystemSpec layout;
+SystemLayout two_allele_system() {
+  SystemLayout layout;
   layout.allele_model = 0;
   layout.et_freq = {0.2f, 0.5f, 0.3f};
   layout.num_traits = 3;
@@ -79,8 +79,8 @@ SystemSpec two_allele_system() {
 
 // Multi-allelic genes (one with a single allele) under AlleleModel 1, a pleiotropic gene and
 // networks of two and three genes limited to some environment types.
-SystemSpec multi_allele_system() {
-  SystemSpec layout;
+SystemLayout multi_allele_system() {
+  SystemLayout layout;
   layout.allele_model = 1;
   layout.et_freq = {0.25f, 0.25f, 0.4f, 0.1f};
   layout.num_traits = 2;
@@ -118,7 +118,7 @@ TEST(GenotypeClass, ClassesAndCounts) {
 }
 
 TEST_F(GenotypeValues, MatchesBruteForceOnRandomGenotypes) {
-  for (const SystemSpec& layout : {two_allele_system(), multi_allele_system()}) {
+  for (const SystemLayout& layout : {two_allele_system(), multi_allele_system()}) {
     for (std::uint64_t seed : {11u, 12u, 13u}) {
       build_system(layout);
       Lcg rng(seed);
@@ -134,7 +134,7 @@ TEST_F(GenotypeValues, MatchesBruteForceOnRandomGenotypes) {
 
 TEST_F(GenotypeValues, NetworkIndexAndEnvironmentTypes) {
   // Two two-allele genes: multipliers 3 and 1; Aa at the first and aa at the second is index 6.
-  SystemSpec layout;
+  SystemLayout layout;
   layout.allele_model = 0;
   layout.et_freq = {0.3f, 0.3f, 0.4f};
   layout.alleles = {2, 2};
@@ -169,7 +169,7 @@ TEST_F(GenotypeValues, SwitchesThatChangeTheParts) {
   // never stops the networks here.
   struct Case { int allele_model, epistasis; };
   for (const Case c : {Case{2, 1}, Case{-1, 1}, Case{1, 0}, Case{1, 2}}) {
-    SystemSpec layout = multi_allele_system();
+    SystemLayout layout = multi_allele_system();
     layout.allele_model = c.allele_model;
     layout.epistasis = c.epistasis;
     build_system(layout);
@@ -263,8 +263,8 @@ TEST_F(GenotypeValues, BrokenInvariantsStopInsteadOfReadingOutside) {
 // Long runs of two-allele genes, as the table path takes them: genes past one pass of the
 // group, a trait over a run of consecutive genes and one over a scattered list, both allele
 // models, groups of individuals and the last few alone.
-SystemSpec long_two_allele_system(int model) {
-  SystemSpec layout;
+SystemLayout long_two_allele_system(int model) {
+  SystemLayout layout;
   layout.allele_model = model;
   layout.epistasis = 0;
   layout.et_freq = {0.3f, 0.3f, 0.4f};

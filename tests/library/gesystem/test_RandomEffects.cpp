@@ -58,11 +58,11 @@ TEST(RandomEffects, DominanceRulesAndCutToThreeDecimals) {
 constexpr int kDrawsPerModel = 3 + 3 + 6 + 3 + 9;
 
 void build_random_system(int ge_seed) {
-  SystemSpec layout;
+  SystemLayout layout;
   layout.freq = {0.4f, 0.6f};
-  layout.genes = {GeneSpec{2, {1}}, GeneSpec{3, {1}}, GeneSpec{2, {1}},
-                GeneSpec{2, {1}}, GeneSpec{2, {1}}, GeneSpec{2, {1}}, GeneSpec{2, {1}}};
-  layout.networks = {NetSpec{1, {4, 5}, {1, 2}, 1}, NetSpec{1, {7}, {1}, 0}};
+  layout.genes = {GeneLayout{2, {1}}, GeneLayout{3, {1}}, GeneLayout{2, {1}},
+                GeneLayout{2, {1}}, GeneLayout{2, {1}}, GeneLayout{2, {1}}, GeneLayout{2, {1}}};
+  layout.networks = {NetworkLayout{1, {4, 5}, {1, 2}, 1}, NetworkLayout{1, {7}, {1}, 0}};
   build_system(layout);
   GESystem& ges = ge_system();
   ges.GESeed = ge_seed;
@@ -203,9 +203,9 @@ TEST(RandomEffects, UpdateWithRandomModelsDerivesTargetsFromTheNewEffects) {
 }
 
 TEST(RandomEffects, UpdateRebuildsTheTPEListsFromTheModelsEffects) {
-  SystemSpec layout;
+  SystemLayout layout;
   layout.freq = {0.4f, 0.6f};
-  layout.genes = {GeneSpec{2, {1}}, GeneSpec{2, {1}}};
+  layout.genes = {GeneLayout{2, {1}}, GeneLayout{2, {1}}};
   build_system(layout);
   GESystem& ges = ge_system();
   ges.GESeed = 97;

@@ -48,7 +48,7 @@ TEST_F(TPEValues, AdditiveTablesAreWeightedByFrequencyWithoutRescaling) {
       {{0.3f, 0.6f}, {{2.0f, 2.0f, 2.0f}, {2.0f, 2.0f, 2.0f}}, {1.8f, 1.8f, 1.8f}},
   };
   for (const Case& c : cases) {
-    SystemSpec layout;
+    SystemLayout layout;
     layout.et_freq = c.freq;
     layout.alleles = {2, 2};
     layout.slot_traits = {{1}, {2, 1}};  // gene 2 acts on trait 1 through its second slot
@@ -76,7 +76,7 @@ TEST_F(TPEValues, AdditiveTablesAreWeightedByFrequencyWithoutRescaling) {
 }
 
 TEST_F(TPEValues, CodeOneWithRandomModelsChangesNothing) {
-  SystemSpec layout;
+  SystemLayout layout;
   layout.et_freq = {0.5f, 0.5f};
   layout.alleles = {2};
   layout.slot_traits = {{1}};
@@ -105,8 +105,8 @@ TEST_F(TPEValues, CodeOneWithRandomModelsChangesNothing) {
 }
 
 // Three environment types; networks 1..3 over genes (1, 2) of trait 1 listing `ets` each.
-SystemSpec three_network_system(std::vector<std::vector<int>> ets) {
-  SystemSpec layout;
+SystemLayout three_network_system(std::vector<std::vector<int>> ets) {
+  SystemLayout layout;
   layout.et_freq = {0.2f, 0.3f, 0.5f};
   layout.alleles = {2, 3, 2};
   layout.slot_traits = {{1}, {1}, {1}};
@@ -157,7 +157,7 @@ TEST_F(TPEValues, TraitsThatCannotBeGivenAList) {
   EXPECT_FALSE(ge_system().Traits(1).TPEEntities.made());
 
   // Two additive genes and three networks over two types: the odd network makes a set of three.
-  SystemSpec layout;
+  SystemLayout layout;
   layout.et_freq = {0.5f, 0.5f};
   layout.num_traits = 2;
   layout.alleles = {2, 2, 2, 2, 2};
@@ -185,7 +185,7 @@ TEST_F(TPEValues, TraitsThatCannotBeGivenAList) {
 TEST_F(TPEValues, ListHoldsExactlyTheEntitiesFormed) {
   // Networks 1 (trait 1, type 1) and 2 (trait 2, type 2) over the same genes: each trait's set
   // takes in the other's network, one entity each although NumTraitNetworks div NumETs is 0.
-  SystemSpec layout;
+  SystemLayout layout;
   layout.et_freq = {0.4f, 0.6f};
   layout.num_traits = 3;
   layout.alleles = {2, 2, 2};
@@ -274,7 +274,7 @@ TEST_F(TPEValues, BackgroundAllelesOfSingleGenes) {
   };
   const Case cases[] = {{{1.0f, 0.4f, 0.2f}, 1}, {{0.2f, 0.4f, 0.2f}, 1}, {{0.1f, 0.2f, 0.9f}, 2}};
   for (const Case& c : cases) {
-    SystemSpec layout;
+    SystemLayout layout;
     layout.et_freq = {1.0f};
     layout.alleles = {2, 2};
     layout.slot_traits = {{1}, {1}};
@@ -289,7 +289,7 @@ TEST_F(TPEValues, BackgroundAllelesOfSingleGenes) {
   }
 
   // Multi-allelic genes against the enumeration.
-  SystemSpec layout;
+  SystemLayout layout;
   layout.et_freq = {0.6f, 0.4f};
   layout.alleles = {3, 5, 4};
   layout.slot_traits = {{1}, {1}, {1}};
@@ -307,7 +307,7 @@ TEST_F(TPEValues, BackgroundAllelesOfSingleGenes) {
 
 TEST_F(TPEValues, BackgroundAllelesOfNetworkSetsAndTheirOrder) {
   // Trait 1: additive gene 1, then a set over genes (1, 2, 3); trait 2: additive gene 1 again.
-  SystemSpec layout;
+  SystemLayout layout;
   layout.et_freq = {0.5f, 0.5f};
   layout.num_traits = 2;
   layout.alleles = {2, 3, 2};
@@ -346,7 +346,7 @@ TEST_F(TPEValues, BackgroundAllelesOfNetworkSetsAndTheirOrder) {
 }
 
 TEST_F(TPEValues, HeterozygousTPETargetsTakeTheBackgroundAllele) {
-  SystemSpec layout;
+  SystemLayout layout;
   layout.et_freq = {1.0f};
   layout.alleles = {2, 2, 2, 2};
   layout.slot_traits = {{1}, {1}, {1}, {1}};
@@ -374,8 +374,8 @@ TEST_F(TPEValues, HeterozygousTPETargetsTakeTheBackgroundAllele) {
 
 // Two environment types; trait 1: three multi-allelic additive genes and a set over genes 4, 5;
 // trait 2: gene 3 through its second slot and a set over genes (1, 6, 2).
-SystemSpec tpe_system() {
-  SystemSpec layout;
+SystemLayout tpe_system() {
+  SystemLayout layout;
   layout.et_freq = {0.35f, 0.65f};
   layout.num_traits = 2;
   layout.alleles = {3, 2, 4, 2, 3, 2};
@@ -411,7 +411,7 @@ float brute_force_tpe(const Population& pop, int j, int q) {
 TEST_F(TPEValues, GenotypeValuesInTheTPEMatchBruteForce) {
   struct Case { int allele_model, epistasis; };
   for (const Case c : {Case{1, 1}, Case{1, 0}, Case{1, 2}, Case{2, 1}}) {
-    SystemSpec layout = tpe_system();
+    SystemLayout layout = tpe_system();
     layout.allele_model = c.allele_model;
     layout.epistasis = c.epistasis;
     build_system(layout);

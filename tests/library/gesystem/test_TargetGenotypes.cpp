@@ -104,8 +104,8 @@ std::vector<int> classes_of(const Array3<std::int8_t>& table, int e) {
 
 // A random system of up to 8 genes: an optional marker locus, additive genes and disjoint
 // network groups (one network, or one network per environment type over the same genes).
-SystemSpec random_system(Lcg& rng) {
-  SystemSpec layout;
+SystemLayout random_system(Lcg& rng) {
+  SystemLayout layout;
   const int num_ets = 1 + rng.below(3);
   for (int e = 0; e < num_ets; ++e) layout.freq.push_back(0.1f + float(rng.below(60)) / 100.0f);
   layout.num_traits = 1 + rng.below(2);
@@ -114,7 +114,7 @@ SystemSpec random_system(Lcg& rng) {
   if (rng.below(3) == 0) layout.genes[0].alleles = 3;
   int g = 1;
   if (rng.below(2) == 0) {  // a marker locus without trait slots
-    GeneSpec& m = layout.genes[std::size_t(g - 1)];
+    GeneLayout& m = layout.genes[std::size_t(g - 1)];
     m.marker_type = 2;
     for (int c = 0; c < class_count(m.alleles); ++c) m.marker_values.push_back(rng.value());
     ++g;
@@ -220,9 +220,9 @@ TEST(TargetGenotypes, TieRulesTakeTheLowestClass) {
   };
   for (const TieCase& tc : cases) {
     SCOPED_TRACE(tc.name);
-    SystemSpec layout;
+    SystemLayout layout;
     layout.freq = tc.freq;
-    layout.genes = {GeneSpec{2, {1}}};
+    layout.genes = {GeneLayout{2, {1}}};
     build_system(layout);
     GESystem& ges = ge_system();
     for (int e = 1; e <= ges.NumETs; ++e)
@@ -238,9 +238,9 @@ TEST(TargetGenotypes, TieRulesTakeTheLowestClass) {
 }
 
 TEST(TargetGenotypes, MarkerLocusAddsItsExtremesToEveryColumn) {
-  SystemSpec layout;
+  SystemLayout layout;
   layout.freq = {0.25f, 0.5f};
-  layout.genes = {GeneSpec{2, {}, 2, {0, 1, 1}}, GeneSpec{2, {}, 1, {3, -1, 2}}};
+  layout.genes = {GeneLayout{2, {}, 2, {0, 1, 1}}, GeneLayout{2, {}, 1, {3, -1, 2}}};
   build_system(layout);
   BRLIB_TARGETGENOTYPES();
   const GESystem& ges = ge_system();
@@ -258,9 +258,9 @@ TEST(TargetGenotypes, MarkerLocusAddsItsExtremesToEveryColumn) {
 }
 
 TEST(TargetGenotypes, MarkerLocusWithATraitSlotEndsWithTheSlotsPairs) {
-  SystemSpec layout;
+  SystemLayout layout;
   layout.freq = {1.0f};
-  layout.genes = {GeneSpec{2, {1}, 2, {0, 0, 5}}};
+  layout.genes = {GeneLayout{2, {1}, 2, {0, 0, 5}}};
   build_system(layout);
   GESystem& ges = ge_system();
   ges.Genes(1).GenoValue(1, 1, 1) = 0;
@@ -273,10 +273,10 @@ TEST(TargetGenotypes, MarkerLocusWithATraitSlotEndsWithTheSlotsPairs) {
 }
 
 TEST(TargetGenotypes, NetworkCombinationsRunWithTheHigherGeneFastest) {
-  SystemSpec layout;
+  SystemLayout layout;
   layout.freq = {1.0f};
-  layout.genes = {GeneSpec{2, {1}}, GeneSpec{2, {1}}};
-  layout.networks = {NetSpec{1, {1, 2}, {1}}};
+  layout.genes = {GeneLayout{2, {1}}, GeneLayout{2, {1}}};
+  layout.networks = {NetworkLayout{1, {1, 2}, {1}}};
   build_system(layout);
   GESystem& ges = ge_system();
   // (pairs of gene 1, pairs of gene 2) of each best combination.
@@ -302,10 +302,10 @@ TEST(TargetGenotypes, NetworkCombinationsRunWithTheHigherGeneFastest) {
 }
 
 TEST(TargetGenotypes, NetworkCountsOnlyInTheEnvironmentTypesItLists) {
-  SystemSpec layout;
+  SystemLayout layout;
   layout.freq = {0.5f, 0.5f};
-  layout.genes = {GeneSpec{2, {1}}, GeneSpec{2, {1}}};
-  layout.networks = {NetSpec{1, {1, 2}, {2}}};
+  layout.genes = {GeneLayout{2, {1}}, GeneLayout{2, {1}}};
+  layout.networks = {NetworkLayout{1, {1, 2}, {2}}};
   build_system(layout);
   GESystem& ges = ge_system();
   for (int c = 1; c <= 9; ++c) ges.Networks(1).NetValues(c) = float(c);
@@ -320,10 +320,10 @@ TEST(TargetGenotypes, NetworkCountsOnlyInTheEnvironmentTypesItLists) {
 }
 
 TEST(TargetGenotypes, PluginSlotWritesNothingAndAddsNothing) {
-  SystemSpec layout;
+  SystemLayout layout;
   layout.freq = {1.0f};
   layout.num_traits = 2;
-  layout.genes = {GeneSpec{2, {1}}, GeneSpec{2, {2}}};
+  layout.genes = {GeneLayout{2, {1}}, GeneLayout{2, {2}}};
   build_system(layout);
   GESystem& ges = ge_system();
   ges.Genes(1).GenePlugin(1, 1) = 1;
@@ -339,7 +339,7 @@ TEST(TargetGenotypes, PluginSlotWritesNothingAndAddsNothing) {
 }
 
 TEST(TargetGenotypes, NoGenesGivesZeroTables) {
-  SystemSpec layout;
+  SystemLayout layout;
   layout.freq = {0.5f, 0.5f};
   layout.num_traits = 2;
   build_system(layout);
@@ -355,9 +355,9 @@ TEST(TargetGenotypes, NoGenesGivesZeroTables) {
 }
 
 TEST(TargetGenotypes, PairLeftAtZeroGivesAlleleOfInterestOne) {
-  SystemSpec layout;
+  SystemLayout layout;
   layout.freq = {1.0f};
-  layout.genes = {GeneSpec{2, {1}}};
+  layout.genes = {GeneLayout{2, {1}}};
   build_system(layout);
   GESystem& ges = ge_system();
   ges.Genes(1).GenePlugin(1, 1) = 1;  // nothing writes the gene's pairs
@@ -370,14 +370,14 @@ TEST(TargetGenotypes, PairLeftAtZeroGivesAlleleOfInterestOne) {
 
 // A network over the given genes, all of one trait, acting in environment type 1.
 void network_system(const std::vector<int>& alleles) {
-  SystemSpec layout;
+  SystemLayout layout;
   layout.freq = {1.0f};
   std::vector<int> genes;
   for (std::size_t k = 0; k < alleles.size(); ++k) {
-    layout.genes.push_back(GeneSpec{alleles[k], {1}});
+    layout.genes.push_back(GeneLayout{alleles[k], {1}});
     genes.push_back(int(k) + 1);
   }
-  layout.networks = {NetSpec{1, genes, {1}}};
+  layout.networks = {NetworkLayout{1, genes, {1}}};
   build_system(layout);
 }
 
@@ -416,10 +416,10 @@ TEST(TargetGenotypes, NetworkGroupLimitIsSixtyThousandCombinations) {
 // group meets genes 2 and 3 already taken by A's group. They are enumerated again, so every
 // network index stays within its values.
 TEST(TargetGenotypes, NetworkChainEnumeratesTheGenesAnEarlierGroupTook) {
-  SystemSpec layout;
+  SystemLayout layout;
   layout.freq = {0.2f, 0.3f, 0.5f};
-  for (int g = 0; g < 4; ++g) layout.genes.push_back(GeneSpec{2, {1}});
-  layout.networks = {NetSpec{1, {1, 2}, {1}}, NetSpec{1, {2, 3}, {2}}, NetSpec{1, {3, 4}, {3}}};
+  for (int g = 0; g < 4; ++g) layout.genes.push_back(GeneLayout{2, {1}});
+  layout.networks = {NetworkLayout{1, {1, 2}, {1}}, NetworkLayout{1, {2, 3}, {2}}, NetworkLayout{1, {3, 4}, {3}}};
   build_system(layout);
   GESystem& ges = ge_system();
   Lcg rng(7);

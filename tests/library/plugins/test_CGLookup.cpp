@@ -65,11 +65,11 @@ std::string lookup_file(const FileOptions& o = {}) {
 // Five traits (inputs 1..4, output 5), one additive two-allele gene per input trait, and the
 // plug-in records given.
 void lookup_system(std::vector<float> freq, int num_traits = 5,
-                   std::vector<PluginSpec> plugins = {PluginSpec{101, 5, "lookup.txt"}}) {
-  SystemSpec layout;
+                   std::vector<PluginLayout> plugins = {PluginLayout{101, 5, "lookup.txt"}}) {
+  SystemLayout layout;
   layout.freq = std::move(freq);
   layout.num_traits = num_traits;
-  for (int t = 1; t <= std::min(num_traits, 4); ++t) layout.genes.push_back(GeneSpec{2, {t}});
+  for (int t = 1; t <= std::min(num_traits, 4); ++t) layout.genes.push_back(GeneLayout{2, {t}});
   layout.plugins = std::move(plugins);
   build_system(layout);
 }
@@ -112,7 +112,7 @@ TEST(CGLookup, ReadsTraitListsRowsAndTheWeightedTPETable) {
   testsupport::TempDir dir;
   dir.write("lookup.txt", lookup_file());
   // Plug-in record 1 names the file although only record 2 is an active lookup plug-in.
-  lookup_system({0.3f, 0.9f}, 6, {PluginSpec{7, 6, "lookup.txt"}, PluginSpec{101, 5, "missing.txt"}});
+  lookup_system({0.3f, 0.9f}, 6, {PluginLayout{7, 6, "lookup.txt"}, PluginLayout{101, 5, "missing.txt"}});
   BRLIB_READPLUGININPUT();
   const CGLookupData& d = cglookup_data();
   EXPECT_EQ(d.InputTraits(1), 1);
@@ -132,7 +132,7 @@ TEST(CGLookup, ReadsTraitListsRowsAndTheWeightedTPETable) {
 TEST(CGLookup, UpdateSetsTheWholeTablesExtremesForEveryPluginTrait) {
   testsupport::TempDir dir;
   dir.write("lookup.txt", lookup_file());
-  lookup_system({0.25f, 0.25f, 0.5f}, 6, {PluginSpec{101, 5, "lookup.txt"}, PluginSpec{101, 6, "x"}, PluginSpec{101, 3, "x", 0}});
+  lookup_system({0.25f, 0.25f, 0.5f}, 6, {PluginLayout{101, 5, "lookup.txt"}, PluginLayout{101, 6, "x"}, PluginLayout{101, 3, "x", 0}});
   BRLIB_READPLUGININPUT();
   GESystem& ges = ge_system();
   ges.BestValue(3, 1) = 42.0f;
@@ -291,14 +291,14 @@ TEST(CGLookup, OutputTableIsClearedOncePerCallAndAddedByEveryPluginOfTheTrait) {
   dir.write("lookup.txt", lookup_file());
   struct Case {
     const char* name;
-    std::vector<PluginSpec> plugins;
+    std::vector<PluginLayout> plugins;
     float times;
   };
   const std::vector<Case> cases = {
-      {"lookup only", {PluginSpec{101, 5, "lookup.txt"}}, 1.0f},
-      {"lookup, then another type", {PluginSpec{101, 5, "lookup.txt"}, PluginSpec{7, 5, "x"}}, 2.0f},
-      {"another type, then the lookup", {PluginSpec{7, 5, "lookup.txt"}, PluginSpec{101, 5, "x"}}, 1.0f},
-      {"lookup, then an inactive one", {PluginSpec{101, 5, "lookup.txt"}, PluginSpec{7, 5, "x", 0}}, 1.0f},
+      {"lookup only", {PluginLayout{101, 5, "lookup.txt"}}, 1.0f},
+      {"lookup, then another type", {PluginLayout{101, 5, "lookup.txt"}, PluginLayout{7, 5, "x"}}, 2.0f},
+      {"another type, then the lookup", {PluginLayout{7, 5, "lookup.txt"}, PluginLayout{101, 5, "x"}}, 1.0f},
+      {"lookup, then an inactive one", {PluginLayout{101, 5, "lookup.txt"}, PluginLayout{7, 5, "x", 0}}, 1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -34,20 +34,20 @@ std::string read_bytes(const std::string& path) {
 }
 
 // Alleles of one individual, homologue 1 then homologue 2, gene 1 first.
-struct IndividualSpec {
+struct IndividualLayout {
   int parent1;
   int parent2;
   std::vector<int> homologue1;
   std::vector<int> homologue2;
 };
 
-Population make_population(const std::string& name, const std::vector<IndividualSpec>& individuals) {
+Population make_population(const std::string& name, const std::vector<IndividualLayout>& individuals) {
   Population pop;
   pop.PopSize = int(individuals.size());
   pop.PopName = fit(name, kPopNameLength);
   BRLIB_INITIALISE(static_cast<int>(RecordPart::Genotypes), pop);
   for (int i = 1; i <= pop.PopSize; ++i) {
-    const IndividualSpec& layout = individuals[std::size_t(i - 1)];
+    const IndividualLayout& layout = individuals[std::size_t(i - 1)];
     pop.Parents(i, 1) = layout.parent1;
     pop.Parents(i, 2) = layout.parent2;
     for (std::size_t g = 0; g < layout.homologue1.size(); ++g) {

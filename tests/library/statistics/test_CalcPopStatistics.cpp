@@ -40,8 +40,8 @@ void set_genotype(Population& pop, int i, int g, int a1, int a2) {
 }
 
 // One additive two-allele gene on trait 1 in each environment type of `freq`.
-SystemSpec one_gene_system(std::vector<float> freq, int num_genes = 1) {
-  SystemSpec layout;
+SystemLayout one_gene_system(std::vector<float> freq, int num_genes = 1) {
+  SystemLayout layout;
   layout.et_freq = std::move(freq);
   layout.alleles.assign(std::size_t(num_genes), 2);
   layout.slot_traits.assign(std::size_t(num_genes), {1});
@@ -56,7 +56,7 @@ SystemSpec one_gene_system(std::vector<float> freq, int num_genes = 1) {
 TEST_F(CalcPopStatistics, WorkValuesTakeTheTPETablesOnlyWhenEveryTraitHasThem) {
   // Trait 1 additive; trait 2 driven by one network listing both environment types, which makes
   // no TPE network set.
-  SystemSpec layout;
+  SystemLayout layout;
   layout.et_freq = {0.25f, 0.75f};
   layout.num_traits = 2;
   layout.alleles = {2, 2};
@@ -250,7 +250,7 @@ TEST_F(CalcPopStatistics, ADValuesOnlyWhereTheTargetRangeIsWide) {
 
 // Genes 1 and 2 on trait 1, gene 3 (three alleles) on trait 2, trait 3 without genes.
 void build_frequency_system() {
-  SystemSpec layout;
+  SystemLayout layout;
   layout.et_freq = {0.5f, 0.5f};
   layout.num_traits = 3;
   layout.alleles = {2, 2, 3};
@@ -302,7 +302,7 @@ TEST_F(CalcPopStatistics, GeneFrequenciesAndPolymorphicInformationContent) {
 TEST_F(CalcPopStatistics, AlleleFrequenciesOfGenesWithManyAllelesAndAllelesOutOfRange) {
   // Up to 4 alleles and beyond count in different ways; both must agree with a plain count.
   for (int widest : {4, 6}) {
-    SystemSpec layout;
+    SystemLayout layout;
     layout.et_freq = {1.0f};
     layout.alleles = {2, widest, 3};
     layout.slot_traits = {{1}, {1}, {1}};
@@ -381,7 +381,7 @@ TEST_F(CalcPopStatistics, FixationOverallPerTraitAndPerEnvironmentType) {
 
 TEST_F(CalcPopStatistics, HammingDistancesIgnoreThePhase) {
   // Two genes; gene 1 on trait 1, gene 2 on trait 2, trait 3 without genes; two environment types.
-  SystemSpec layout;
+  SystemLayout layout;
   layout.et_freq = {0.5f, 0.5f};
   layout.num_traits = 3;
   layout.alleles = {2, 2};
@@ -528,7 +528,7 @@ TEST_F(CalcPopStatistics, TheoreticalVariancesAndHeritabilities) {
 
 TEST_F(CalcPopStatistics, TheoreticalVariancesOnlyForTwoAlleleAdditiveTraits) {
   // Trait 1: a three-allele gene; trait 2: a network; trait 3: one two-allele gene, no error.
-  SystemSpec layout;
+  SystemLayout layout;
   layout.et_freq = {0.5f, 0.5f};
   layout.num_traits = 3;
   layout.alleles = {3, 2, 2};

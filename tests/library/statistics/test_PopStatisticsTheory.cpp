@@ -31,7 +31,7 @@ protected:
 TEST_F(PopStatisticsTheory, ObservedGeneticVarianceMatchesAdditivePlusDominance) {
   constexpr int kGenes = 40;
   constexpr int kSize = 20000;
-  SystemSpec layout;
+  SystemLayout layout;
   layout.et_freq = {0.4f, 0.6f};
   layout.alleles.assign(kGenes, 2);
   layout.slot_traits.assign(kGenes, {1});
@@ -84,7 +84,7 @@ TEST_F(PopStatisticsTheory, ObservedGeneticVarianceMatchesAdditivePlusDominance)
 // TPE values from the TPE tables (one slot) and from the per-environment-type values weighted
 // by ETFreq differ only by float rounding, for additive genes and for a TPE network set.
 TEST_F(PopStatisticsTheory, BothWaysOfFormingTPEValuesAgree) {
-  SystemSpec layout;
+  SystemLayout layout;
   layout.et_freq = {0.2f, 0.3f, 0.5f};
   layout.num_traits = 2;
   layout.alleles = {2, 3, 2, 2, 2, 4, 2, 3};

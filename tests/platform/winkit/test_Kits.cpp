@@ -25,9 +25,9 @@ using namespace winkit;
 using testsupport::click;
 using testsupport::modal;
 
-std::vector<DialogSpec> test_dialogs() {
+std::vector<DialogResource> test_dialogs() {
   auto f = [](int id, FieldKind kind, const char* caption, int x, int y, int w, int h) {
-    FieldSpec s;
+    FieldResource s;
     s.id = id;
     s.kind = kind;
     s.caption = caption;
@@ -37,9 +37,9 @@ std::vector<DialogSpec> test_dialogs() {
     s.height = h;
     return s;
   };
-  FieldSpec tabs = f(50, FieldKind::TabControl, "", 5, 5, 150, 80);
+  FieldResource tabs = f(50, FieldKind::TabControl, "", 5, 5, 150, 80);
   tabs.pages = {11, 12};
-  FieldSpec radio = f(21, FieldKind::RadioButton, "Second", 5, 30, 80, 10);
+  FieldResource radio = f(21, FieldKind::RadioButton, "Second", 5, 30, 80, 10);
   radio.checked = true;
   return {
       {10, "Test dialog", 200, 160,
@@ -53,8 +53,8 @@ std::vector<DialogSpec> test_dialogs() {
   };
 }
 
-const std::vector<DialogSpec>& dialogs() {
-  static const std::vector<DialogSpec> table = test_dialogs();
+const std::vector<DialogResource>& dialogs() {
+  static const std::vector<DialogResource> table = test_dialogs();
   return table;
 }
 

@@ -20,11 +20,11 @@ namespace {
 using namespace winkit;
 
 ResourceTable one_dialog() {
-  static const std::vector<DialogSpec> dialogs = [] {
-    FieldSpec list;
+  static const std::vector<DialogResource> dialogs = [] {
+    FieldResource list;
     list.id = 9;
     list.kind = FieldKind::MultiLineEdit;
-    return std::vector<DialogSpec>{{10, "Dialog", 100, 100, {list}}};
+    return std::vector<DialogResource>{{10, "Dialog", 100, 100, {list}}};
   }();
   return {dialogs, {}};
 }

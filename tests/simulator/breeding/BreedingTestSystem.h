@@ -30,7 +30,7 @@ using namespace brlib;
 using namespace tallis;
 
 inline void load_system(bool markers) {
-  modeltest::SystemSpec layout;
+  modeltest::SystemLayout layout;
   layout.freq = {0.5f, 0.25f, 0.25f};
   layout.num_traits = 2;
   layout.genes = {{4, {1}}, {2, {2}}, {2, {}, markers ? 1 : 0, markers ? std::vector<float>{0, 1, 2} : std::vector<float>{}}};
@@ -97,17 +97,17 @@ struct Entry {
 };
 
 inline SelectionSpecification specification(std::initializer_list<Entry> entries) {
-  SelectionSpecification spec;
-  spec.NumTraitIDs = int(entries.size());
-  spec.SelectedTraits.make(1, spec.NumTraitIDs);
+  SelectionSpecification selection;
+  selection.NumTraitIDs = int(entries.size());
+  selection.SelectedTraits.make(1, selection.NumTraitIDs);
   int k = 0;
   for (const Entry& e : entries) {
-    SelectionEntry& s = spec.SelectedTraits(++k);
+    SelectionEntry& s = selection.SelectedTraits(++k);
     s.TraitID = e.trait;
     s.SelectionMode = fit(e.mode, kSelectionModeLength);
     s.SelectionValue = e.value;
   }
-  return spec;
+  return selection;
 }
 
 struct Composite {

@@ -88,7 +88,7 @@ inline tallis::SelectionSpecification specification(std::initializer_list<Entry>
   return s;
 }
 
-struct RoundSpec {
+struct RoundSettings {
   const char* propagation = "self";
   const char* advance = "pedigree";
   int plots = 2;
@@ -98,7 +98,7 @@ struct RoundSpec {
   tallis::SelectionSpecification among{};
 };
 
-inline tallis::SelectionRound make_round(const RoundSpec& r) {
+inline tallis::SelectionRound make_round(const RoundSettings& r) {
   tallis::SelectionRound round;
   round.PropagationType = brlib::fit(r.propagation, tallis::kRoundTextLength);
   round.GenerationAdvance = brlib::fit(r.advance, tallis::kRoundTextLength);

@@ -103,9 +103,9 @@ TEST_F(Operations, TestLocationsTakeGivenTypesOrDrawFromTheTPE) {
   for (const Case& c : {Case{0.1f, 1}, Case{std::nextafter(0.6f, 0.0f), 1}, Case{0.6f, 2}, Case{0.99f, 2}})
     EXPECT_EQ(tallis::drawn_environment_type(c.u), c.type) << c.u;
 
-  RoundSpec spec;
-  spec.locations = {2, 1, 0};
-  tallis::SelectionRound round = make_round(spec);
+  RoundSettings settings;
+  settings.locations = {2, 1, 0};
+  tallis::SelectionRound round = make_round(settings);
   tallis::fix_test_locations(round);
   EXPECT_EQ(round.UsedETs(1), 2);
   EXPECT_EQ(round.UsedETs(2), 1);
@@ -118,11 +118,11 @@ TEST_F(Operations, TestLocationsTakeGivenTypesOrDrawFromTheTPE) {
 
 TEST_F(Operations, FirstRoundKeepsOrderParentsAndDropsEmptiedFamilies) {
   incoming({3, 0, 2, 1});
-  RoundSpec spec;
-  spec.propagation = "self";
-  spec.advance = "pedigree";
-  spec.within = specification({{1, "TN", 2.0f}});
-  tallis::SelectionRound round = make_round(spec);
+  RoundSettings settings;
+  settings.propagation = "self";
+  settings.advance = "pedigree";
+  settings.within = specification({{1, "TN", 2.0f}});
+  tallis::SelectionRound round = make_round(settings);
   const Families before = families;
   tallis::TALLIS_PROPAGATIONANDSELECTION(crossing_block, 3, table, families, crosses, pedigrees, round, 6);
 
@@ -141,9 +141,9 @@ TEST_F(Operations, FirstRoundKeepsOrderParentsAndDropsEmptiedFamilies) {
   // A within-family selection that keeps no plant drops every family at the gathering, even
   // those the among-family selection keeps.
   incoming({3, 2});
-  spec.within = specification({{1, "BN", 0.0f}});
-  spec.advance = "bulk";
-  round = make_round(spec);
+  settings.within = specification({{1, "BN", 0.0f}});
+  settings.advance = "bulk";
+  round = make_round(settings);
   tallis::TALLIS_PROPAGATIONANDSELECTION(crossing_block, 3, table, families, crosses, pedigrees, round, 6);
   EXPECT_EQ(families.count(), 0);
   EXPECT_EQ(crosses.size(), 0u);
@@ -159,12 +159,12 @@ TEST_F(Operations, FirstRoundKeepsOrderParentsAndDropsEmptiedFamilies) {
 
 TEST_F(Operations, FirstRoundSelectsFamiliesByTheirMeans) {
   incoming({2, 2, 2, 2, 2});
-  RoundSpec spec;
-  spec.propagation = "random";
-  spec.advance = "bulk";
-  spec.locations = {1, 2};
-  spec.among = specification({{2, "TN", 2.0f}});
-  tallis::SelectionRound round = make_round(spec);
+  RoundSettings settings;
+  settings.propagation = "random";
+  settings.advance = "bulk";
+  settings.locations = {1, 2};
+  settings.among = specification({{2, "TN", 2.0f}});
+  tallis::SelectionRound round = make_round(settings);
   tallis::TALLIS_PROPAGATIONANDSELECTION(crossing_block, 3, table, families, crosses, pedigrees, round, 6);
   ASSERT_EQ(families.count(), 2);
   EXPECT_LT(crosses(1), crosses(2));  // families never reorder
@@ -174,18 +174,18 @@ TEST_F(Operations, FirstRoundSelectsFamiliesByTheirMeans) {
 }
 
 TEST_F(Operations, CrossingGenerationKeepsEmptiedFamiliesUnderBulk) {
-  RoundSpec cb_spec;
-  cb_spec.propagation = "clone";
-  cb_spec.plots = 1;
-  cb_spec.plants = 2;
-  const tallis::SelectionRound cb_round = make_round(cb_spec);
-  RoundSpec spec;
-  spec.propagation = "singlecross";
-  spec.advance = "bulk";
-  spec.plots = 2;
-  spec.plants = 2;
-  spec.locations = {1, 2};
-  tallis::SelectionRound round = make_round(spec);
+  RoundSettings cb_settings;
+  cb_settings.propagation = "clone";
+  cb_settings.plots = 1;
+  cb_settings.plants = 2;
+  const tallis::SelectionRound cb_round = make_round(cb_settings);
+  RoundSettings settings;
+  settings.propagation = "singlecross";
+  settings.advance = "bulk";
+  settings.plots = 2;
+  settings.plants = 2;
+  settings.locations = {1, 2};
+  tallis::SelectionRound round = make_round(settings);
 
   // Homozygous parents under "clone": every plant of a cross is the same single cross.
   for (int i = 1; i <= 6; ++i)
@@ -205,30 +205,30 @@ TEST_F(Operations, CrossingGenerationKeepsEmptiedFamiliesUnderBulk) {
     }
 
   // Emptied by within-family selection but flagged: kept as families of size 0.
-  spec.within = specification({{1, "BN", 0.0f}});
-  round = make_round(spec);
+  settings.within = specification({{1, "BN", 0.0f}});
+  round = make_round(settings);
   tallis::TALLIS_CROSSINGANDSELECTION(crossing_block, 3, table, families, crosses, pedigrees, cb_round, round);
   EXPECT_EQ(sizes(families), (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(strings(pedigrees), (std::vector<std::string>{"C    1-0   0", "C    2-0   0", "C    3-0   0"}));
 
   // Superbulk of the emptied families: no family at all.
-  spec.advance = "superbulk";
-  round = make_round(spec);
+  settings.advance = "superbulk";
+  round = make_round(settings);
   tallis::TALLIS_CROSSINGANDSELECTION(crossing_block, 3, table, families, crosses, pedigrees, cb_round, round);
   EXPECT_EQ(families.count(), 0);
 
   // "self" stocks of homozygous parents give the same plants but take their draws.
-  spec.within = {};
-  spec.advance = "bulk";
-  round = make_round(spec);
+  settings.within = {};
+  settings.advance = "bulk";
+  round = make_round(settings);
   num::RNSET(5);
   tallis::TALLIS_CROSSINGANDSELECTION(crossing_block, 3, table, families, crosses, pedigrees, cb_round, round);
   const Families cloned = families;
   const int after_clone = num::RNGET();
-  RoundSpec self_spec = cb_spec;
-  self_spec.propagation = "self";
+  RoundSettings self_settings = cb_settings;
+  self_settings.propagation = "self";
   num::RNSET(5);
-  tallis::TALLIS_CROSSINGANDSELECTION(crossing_block, 3, table, families, crosses, pedigrees, make_round(self_spec),
+  tallis::TALLIS_CROSSINGANDSELECTION(crossing_block, 3, table, families, crosses, pedigrees, make_round(self_settings),
                                       round);
   EXPECT_EQ(families, cloned);
   EXPECT_NE(num::RNGET(), after_clone);
@@ -238,7 +238,7 @@ TEST_F(Operations, CrossingGenerationKeepsEmptiedFamiliesUnderBulk) {
   EXPECT_EQ(families.count(), 0);
   EXPECT_EQ(crosses.size(), 0u);
 
-  RoundSpec bad = cb_spec;
+  RoundSettings bad = cb_settings;
   bad.propagation = "random";
   try {
     tallis::TALLIS_CROSSINGANDSELECTION(crossing_block, 3, table, families, crosses, pedigrees, make_round(bad), round);
@@ -249,12 +249,12 @@ TEST_F(Operations, CrossingGenerationKeepsEmptiedFamiliesUnderBulk) {
 }
 
 TEST_F(Operations, CrossingBlockGenerationMakesAFamilyPerIndividual) {
-  RoundSpec spec;
-  spec.propagation = "clone";
-  spec.advance = "bulk";
-  spec.plots = 1;
-  spec.plants = 3;
-  tallis::SelectionRound round = make_round(spec);
+  RoundSettings settings;
+  settings.propagation = "clone";
+  settings.advance = "bulk";
+  settings.plots = 1;
+  settings.plants = 3;
+  tallis::SelectionRound round = make_round(settings);
   tallis::TALLIS_PROPAGATIONANDSELECTIONCB(crossing_block, families, crosses, pedigrees, round);
   EXPECT_EQ(values(crosses), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(strings(pedigrees)[5], "P    6-0   3");
@@ -266,9 +266,9 @@ TEST_F(Operations, CrossingBlockGenerationMakesAFamilyPerIndividual) {
         for (int h = 1; h <= 2; ++h) EXPECT_EQ(families.Genotype(i, j, g, h), crossing_block.Genotype(i, g, h));
     }
 
-  spec.propagation = "self";
-  spec.advance = "superbulk";
-  round = make_round(spec);
+  settings.propagation = "self";
+  settings.advance = "superbulk";
+  round = make_round(settings);
   tallis::TALLIS_PROPAGATIONANDSELECTIONCB(crossing_block, families, crosses, pedigrees, round);
   EXPECT_EQ(sizes(families), (std::vector<int>{18}));
   EXPECT_EQ(values(crosses), (std::vector<int>{0}));
@@ -278,16 +278,16 @@ TEST_F(Operations, CrossingBlockGenerationMakesAFamilyPerIndividual) {
 
 TEST_F(Operations, SeedSourcesZeroAndOneAgreeOnTheSameFamilies) {
   incoming({3, 0, 2, 4, 1});
-  RoundSpec spec;
-  spec.propagation = "random";
-  spec.locations = {2, 1};
-  spec.within = specification({{1, "T", 0.5f}});
-  spec.among = specification({{2, "TN", 3.0f}});
+  RoundSettings settings;
+  settings.propagation = "random";
+  settings.locations = {2, 1};
+  settings.within = specification({{1, "T", 0.5f}});
+  settings.among = specification({{2, "TN", 3.0f}});
   const Families start = families;
   const CrossNumberArray start_crosses = crosses;
   const PedigreeArray start_pedigrees = pedigrees;
 
-  tallis::SelectionRound round = make_round(spec);
+  tallis::SelectionRound round = make_round(settings);
   num::RNSET(777);
   tallis::TALLIS_PROPAGATIONANDSELECTIONSS0(crossing_block, 3, table, families, crosses, pedigrees, round, 6);
   const Families kept = families;
@@ -300,7 +300,7 @@ TEST_F(Operations, SeedSourcesZeroAndOneAgreeOnTheSameFamilies) {
   crosses = start_crosses;
   pedigrees = start_pedigrees;
   tallis::write_bulk_file(tallis::bulk_file_name(tallis::BulkFile::Before), families);
-  round = make_round(spec);
+  round = make_round(settings);
   num::RNSET(777);
   tallis::TALLIS_PROPAGATIONANDSELECTIONSS1(crossing_block, 3, table, families, crosses, pedigrees, round, 6);
   EXPECT_EQ(families, kept);
@@ -332,12 +332,12 @@ TEST_F(Operations, SeedSourcesZeroAndOneAgreeOnTheSameFamilies) {
 
 TEST_F(Operations, SeedSourceOneCarriesEmptyEntriesFromRoundToRound) {
   incoming({2, 0, 3});
-  RoundSpec spec;
-  spec.propagation = "clone";
-  spec.within = specification({{1, "BN", 0.0f}});  // every progeny emptied
+  RoundSettings settings;
+  settings.propagation = "clone";
+  settings.within = specification({{1, "BN", 0.0f}});  // every progeny emptied
   tallis::write_bulk_file(tallis::bulk_file_name(tallis::BulkFile::Before), families);
   for (int r = 2; r <= 3; ++r) {
-    tallis::SelectionRound round = make_round(spec);
+    tallis::SelectionRound round = make_round(settings);
     tallis::TALLIS_PROPAGATIONANDSELECTIONSS1(crossing_block, 3, table, families, crosses, pedigrees, round, 6);
     ASSERT_EQ(families.count(), 3) << "round " << r;
     EXPECT_EQ(dir.read(tallis::bulk_file_name(tallis::BulkFile::Before)), " 3\r\n 0\r\n 0\r\n 0\r\n");
@@ -347,7 +347,7 @@ TEST_F(Operations, SeedSourceOneCarriesEmptyEntriesFromRoundToRound) {
 
   // A bulk file that does not match the families array is refused with its name and line.
   dir.write(tallis::bulk_file_name(tallis::BulkFile::Before), " 2\r\n 0\r\n 0\r\n");
-  tallis::SelectionRound round = make_round(spec);
+  tallis::SelectionRound round = make_round(settings);
   try {
     tallis::TALLIS_PROPAGATIONANDSELECTIONSS1(crossing_block, 3, table, families, crosses, pedigrees, round, 6);
     ADD_FAILURE() << "no stop";

@@ -59,10 +59,10 @@ protected:
     return t;
   }
 
-  static std::vector<std::int32_t> select(const ValueTable& t, const SelectionSpecification& spec, int first = 0) {
+  static std::vector<std::int32_t> select(const ValueTable& t, const SelectionSpecification& selection, int first = 0) {
     const int n = int(t.extent(1));
     std::vector<std::int32_t> flags(std::size_t(n), 1);
-    selection_procedure(n, first, t, flags, spec);
+    selection_procedure(n, first, t, flags, selection);
     return flags;
   }
 };
@@ -150,10 +150,10 @@ TEST_F(SelectionProcedure, RandomModesDrawOnlyWhenTheyChoose) {
   for (int p : sample) EXPECT_EQ(first[std::size_t(p - 1)], 1);
 
   // Nothing is drawn when the entry keeps none, keeps all, or finds no candidates left.
-  for (const auto& spec : {specification({{1, "RN", 0.0f}}), specification({{1, "R", 0.01f}}),
+  for (const auto& selection : {specification({{1, "RN", 0.0f}}), specification({{1, "R", 0.01f}}),
                            specification({{1, "R", 1.0f}}), specification({{1, "TV", 100.0f}, {1, "RN", 1.0f}})}) {
     num::RNSET(4711);
-    select(t, spec, 1);
+    select(t, selection, 1);
     EXPECT_EQ(num::RNGET(), 4711);
   }
   // No rows: nothing happens.

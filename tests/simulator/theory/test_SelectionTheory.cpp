@@ -126,7 +126,7 @@ protected:
   // name.pop (the crossing block), name.zmp and the settings file; returns the crossing block.
   CrossingBlock write_inputs(const std::string& name, int size, int genes, float error, std::uint32_t seed,
                              const std::string& strategies) const {
-    siminputs::GESystemSpec sys;
+    siminputs::GESystemLayout sys;
     sys.models = kModels;
     sys.genes = genes;
     sys.within_error = error;
