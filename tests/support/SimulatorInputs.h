@@ -84,7 +84,8 @@ inline void write_ge_system(const GESystemLayout& sys, const std::string& path) 
     int n = 0;
     for (int g = 1; g <= sys.genes; ++g)
       if (sys.trait_of(g) == t) {
-        genes += " " + std::to_string(g);
+        genes += ' ';
+        genes += std::to_string(g);
         slots += " 1";
         ++n;
       }
