@@ -1,5 +1,6 @@
 #include "winkit/qt/QtKit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -23,12 +24,15 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace winkit {
@@ -97,6 +101,17 @@ QColor kit_colour(int number) {
   }
 }
 
+// The editor does not wrap lines, so its last line is one line of the last block's layout.
+bool last_line_past_view(QPlainTextEdit* ed) {
+  QTextDocument* doc = ed->document();
+  const QTextBlock last = doc->lastBlock();
+  doc->documentLayout()->blockBoundingRect(last);  // lays the block out if it is not
+  const QTextLayout* layout = last.layout();
+  if (!layout || layout->lineCount() == 0) return false;
+  const qreal right = doc->documentMargin() + layout->lineAt(layout->lineCount() - 1).naturalTextWidth();
+  return right >= ed->horizontalScrollBar()->value() + ed->viewport()->width();
+}
+
 }  // namespace
 
 QtKit::QtKit(ResourceTable resources) : resources_(resources) {}
@@ -134,10 +149,15 @@ const QImage* QtKit::bitmap(int handle) const {
   return it == bitmaps_.end() ? nullptr : &it->second;
 }
 
+QString QtKit::log_text(int window) const {
+  auto it = children_.find(window);
+  if (it == children_.end() || !it->second.editor) return {};
+  return it->second.editor->toPlainText() + it->second.held;
+}
+
 bool QtKit::save_editor(int window, const QString& path) const {
-  const QPlainTextEdit* ed = editor(window);
-  if (!ed) return false;
-  QString text = ed->toPlainText();
+  if (!editor(window)) return false;
+  QString text = log_text(window);
   text.replace('\n', "\r\n");
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
@@ -380,6 +400,7 @@ Message QtKit::take() {
 }
 
 Message QtKit::wait_message() {
+  release_held_text();
   while (queue_.empty()) {
     QEventLoop loop;
     waiting_ = &loop;
@@ -390,6 +411,7 @@ Message QtKit::wait_message() {
 }
 
 Message QtKit::poll_message(int wait_ms) {
+  release_held_text();
   if (queue_.empty()) {
     QEventLoop loop;
     waiting_ = &loop;
@@ -457,7 +479,7 @@ int QtKit::open_child_window(const std::string& title, int width, int height, in
   w->resize(width, height);
   w->installEventFilter(new CloseToMessage(w, this, handle));
   w->show();
-  children_[handle] = Child{w, nullptr, {}};
+  children_[handle] = Child{w, nullptr, {}, {}};
   return handle;
 }
 
@@ -477,6 +499,10 @@ void QtKit::open_editor(int window, int, int, const std::string& save_filter) {
   c.editor->setLineWrapMode(QPlainTextEdit::NoWrap);
   c.editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   layout->addWidget(c.editor);
+  // Shown and sized now: the jobs log into it while no message loop runs.
+  menu->show();
+  c.editor->show();
+  layout->activate();
   c.save_filter = name_filters(save_filter);
 }
 
@@ -495,22 +521,40 @@ void QtKit::save_editor_interactively(int window) {
     QMessageBox::warning(it->second.window, "Save As", "Cannot write " + path);
 }
 
+QtKit::Child& QtKit::child_with_editor(int window) {
+  auto it = children_.find(window);
+  if (it == children_.end() || !it->second.editor) fail("no editor open");
+  return it->second;
+}
+
 int QtKit::editor_line_count(int window) {
-  QPlainTextEdit* ed = editor(window);
-  if (!ed) fail("no editor open");
-  return ed->document()->blockCount();
+  // Held text has no line end, so the editor's own count is the log's.
+  return child_with_editor(window).editor->document()->blockCount();
 }
 
 void QtKit::append_editor_text(int window, const std::string& s) {
-  QPlainTextEdit* ed = editor(window);
-  if (!ed) fail("no editor open");
+  Child& c = child_with_editor(window);
   QString text = qs(s);
   text.replace("\r\n", "\n").replace('\r', '\n');
-  QTextCursor cursor(ed->document());
+  // More of a line whose shown part already reaches the right edge changes nothing in view.
+  if (!text.contains('\n') && (!c.held.isEmpty() || last_line_past_view(c.editor))) {
+    c.held += text;
+    return;
+  }
+  insert_at_end(c, text);
+}
+
+void QtKit::insert_at_end(Child& c, const QString& text) {
+  QTextCursor cursor(c.editor->document());
   cursor.movePosition(QTextCursor::End);
-  cursor.insertText(text);
-  ed->verticalScrollBar()->setValue(ed->verticalScrollBar()->maximum());
-  ed->viewport()->repaint();
+  cursor.insertText(std::exchange(c.held, QString()) + text);
+  c.editor->verticalScrollBar()->setValue(c.editor->verticalScrollBar()->maximum());
+  c.editor->viewport()->repaint();
+}
+
+void QtKit::release_held_text() {
+  for (auto& [handle, c] : children_)
+    if (!c.held.isEmpty()) insert_at_end(c, QString());
 }
 
 void QtKit::close_child_window(int window) {

@@ -33,10 +33,12 @@ public:
   QWidget* field_widget(int dialog, int field) const;
   QWidget* root_window() const;
   QWidget* child_window(int window) const;
+  // The editor holds an unfinished last line only as far as it shows; log_text has all of it.
   QPlainTextEdit* editor(int window) const;
+  QString log_text(int window) const;
   // The handle of the most recently opened child window that is still open (0: none).
   int last_child_window() const;
-  // Writes the editor's text to the file with CR LF line ends; false when it cannot be written.
+  // Writes the log's text to the file with CR LF line ends; false when it cannot be written.
   bool save_editor(int window, const QString& path) const;
   const QImage* bitmap(int handle) const;
 
@@ -85,12 +87,20 @@ private:
     QWidget* window = nullptr;
     QPlainTextEdit* editor = nullptr;
     QString save_filter;
+    // Text appended to a last line that already runs past the view's right edge, not yet in
+    // the editor: laying out one ever-longer line at every append would cost its whole length.
+    QString held;
   };
 
   void build(int id, int top, QWidget* widget);
   QWidget* field(int id) const;
   Message take();
   void save_editor_interactively(int window);
+  Child& child_with_editor(int window);
+  // Puts the held text (and `text` after it) into the editor, shows the end and repaints.
+  void insert_at_end(Child& child, const QString& text);
+  // Before the program reads messages, where the user may look along the last line.
+  void release_held_text();
   QWidget* dialog_parent() const;
 
   ResourceTable resources_;

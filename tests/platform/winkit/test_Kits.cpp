@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -173,6 +176,50 @@ TEST_F(QtKitTest, EditorWindowAppendsCountsLinesSavesWithCrLfAndAsksToClose) {
   EXPECT_NE(kit.child_window(w), nullptr);  // the program closes it
   kit.close_child_window(w);
   EXPECT_EQ(kit.child_window(w), nullptr);
+}
+
+// A progress line of thousands of item numbers: the editor is shown at once (no message loop
+// runs while jobs log), holds the line as far as its view reaches, and gets the rest at the line
+// end or when messages are read; the log's text is whole throughout.
+TEST_F(QtKitTest, EditorHoldsALongLineAsFarAsItShowsAndTheLogWhole) {
+  const int w = kit.open_child_window("Log", 800, 600, 129);
+  kit.open_editor(w, 3, 804, "");
+  QPlainTextEdit* ed = kit.editor(w);
+  ASSERT_TRUE(ed->isVisible());
+  EXPECT_GT(ed->viewport()->width(), 700);
+
+  QString line = "\t\tReading Gene details...";
+  kit.append_editor_text(w, "Processing...\r\n" + line.toStdString());
+  for (int g = 1; g <= 5000; ++g) {
+    const QString item = QString::number(g).rightJustified(g > 99 ? 4 : 3);
+    kit.append_editor_text(w, item.toStdString());
+    line += item;
+  }
+  const QString whole = "Processing...\n" + line;
+  EXPECT_EQ(kit.log_text(w), whole);
+  EXPECT_EQ(kit.editor_line_count(w), 2);
+  // What the editor holds of the line is its start, and reaches the view's right edge.
+  const QTextBlock last = ed->document()->lastBlock();
+  EXPECT_TRUE(line.startsWith(last.text()));
+  EXPECT_LT(last.text().size(), 400);
+  ASSERT_EQ(last.layout()->lineCount(), 1);
+  EXPECT_GE(ed->document()->documentMargin() + last.layout()->lineAt(0).naturalTextWidth(),
+            ed->viewport()->width());
+
+  // Saving mid-line writes the whole log; a line end puts the rest into the editor.
+  EXPECT_TRUE(kit.save_editor(w, QString::fromStdString((dir.path() / "mid.bpf").string())));
+  EXPECT_EQ(QString::fromStdString(dir.read("mid.bpf")), QString(whole).replace("\n", "\r\n"));
+  kit.append_editor_text(w, "\r\n\t\tnext");
+  EXPECT_EQ(ed->toPlainText(), whole + "\n\t\tnext");
+
+  // So does reading messages, where the user may scroll along the line.
+  kit.append_editor_text(w, QString(3000, 'x').toStdString());
+  kit.append_editor_text(w, "  1");
+  EXPECT_LT(ed->toPlainText().size(), kit.log_text(w).size());
+  kit.poll_message(0);
+  EXPECT_EQ(ed->toPlainText(), kit.log_text(w));
+  EXPECT_EQ(kit.editor_line_count(w), 3);
+  kit.close_child_window(w);
 }
 
 TEST_F(QtKitTest, FileSelectorGivesAPathOrAFolderWithNamesAndNothingWhenCancelled) {
