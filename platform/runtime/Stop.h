@@ -13,6 +13,9 @@ public:
   explicit Fatal(const std::string& message) : std::runtime_error(message) {}
 };
 
+// The message of an allocation that fails outside the readers.
+inline constexpr char kOutOfMemory[] = "Error: not enough memory for the run";
+
 // Ends the program with the message (the run-time's stop with a message).
 [[noreturn]] void stop(const std::string& message);
 
