@@ -208,14 +208,12 @@ std::string Unit::do_open(const std::string& path, Status status, Access access)
 
 void Unit::do_close(Disposition disposition) {
   if (!open_) return;
-  std::optional<Fatal> failed;
-  try {
+  FirstFailure failure;
+  failure.run([&] {
     if (!pending_.empty()) write_line();  // closing ends the line in hand
-  } catch (const Fatal& e) {
-    failed = e;
-  }
+  });
   if (file_) {
-    if (std::fclose(file_) != 0 && !failed) failed = Fatal(write_failure());
+    if (std::fclose(file_) != 0) failure.keep(Fatal(write_failure()));
     file_ = nullptr;
   }
   if (disposition == Disposition::Delete) {
@@ -230,7 +228,7 @@ void Unit::do_close(Disposition disposition) {
   loaded_ = false;
   path_.clear();
   // A file that is deleted loses nothing by a failed write.
-  if (failed && disposition == Disposition::Keep) throw *failed;
+  if (disposition == Disposition::Keep) failure.raise();
 }
 
 Unit& unit(int number) {
@@ -258,15 +256,9 @@ void close(int number, Disposition disposition) {
 }
 
 void close_each(const std::vector<int>& numbers) {
-  std::optional<Fatal> failed;
-  for (int number : numbers) {
-    try {
-      close(number);
-    } catch (const Fatal& e) {
-      if (!failed) failed = e;
-    }
-  }
-  if (failed) throw *failed;
+  FirstFailure failure;
+  for (int number : numbers) failure.run([&] { close(number); });
+  failure.raise();
 }
 
 void close_all() {

@@ -1,7 +1,6 @@
 #include "Tallis_CloseFiles.h"
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "FileTables.h"
@@ -30,12 +29,8 @@ void TALLIS_CLOSEFILES() {
   for (int p = 1; p <= t.NumInputKinds; ++p) units.push_back(t.InputUnits(p));
   for (int e = 0; e <= t.NumOutputFiles; ++e) units.push_back(t.OutputUnits(e));
   // A file whose last lines cannot be written is reported once the switched-off files are gone.
-  std::optional<rt::Fatal> failed;
-  try {
-    rt::close_each(units);
-  } catch (const rt::Fatal& e) {
-    failed = e;
-  }
+  rt::FirstFailure failure;
+  failure.run([&] { rt::close_each(units); });
 
   const CommonSettings& s = common_settings();
   delete_when_off(s.GESystemOutput, ResultFile::Debug);
@@ -47,7 +42,7 @@ void TALLIS_CLOSEFILES() {
   delete_when_off(s.RogersOutput, ResultFile::Rogers);
   delete_when_off(s.CorrelationOutput, ResultFile::Correlations);
   delete_when_off(s.PopulationOutput, ResultFile::PopulationValues);
-  if (failed) throw *failed;
+  failure.raise();
 }
 
 }  // namespace tallis

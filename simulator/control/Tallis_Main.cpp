@@ -2,15 +2,14 @@
 
 #include <cstdint>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "BulkFiles.h"
 #include "Brlibm_Closedown.h"
 #include "Brlibm_ReadGESystem.h"
 #include "Brlibm_ReadPopulation.h"
 #include "Brlibm_UpdateGESystem.h"
+#include "BulkFiles.h"
 #include "FileTables.h"
 #include "GESystem.h"
 #include "Population.h"
@@ -65,17 +64,13 @@ public:
   void operator()() {
     if (done_) return;
     done_ = true;
-    std::optional<rt::Fatal> failed;
-    try {
-      TALLIS_CLOSEFILES();
-    } catch (const rt::Fatal& e) {
-      failed = e;
-    }
+    rt::FirstFailure failure;
+    failure.run(TALLIS_CLOSEFILES);
     remove_bulk_files();
     TALLIS_CLOSEFMANAGE();
     TALLIS_CLOSEPELLAM();
     brlib::BRLIB_CLOSEDOWN(kReleaseGESystem);
-    if (failed) throw *failed;
+    failure.raise();
   }
 
 private:
