@@ -1,11 +1,10 @@
 // Numbered units: open statuses, records, step back, writing with CR LF and non-advancing output.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <functional>
 #include <string>
 
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 #include "runtime/Stop.h"
 #include "runtime/Units.h"
@@ -26,29 +25,6 @@ std::string fatal_message(const std::function<void()>& f) {
   }
   return "<no error>";
 }
-
-// Files of this process may grow to `bytes` only while it lives: a write beyond fails as on a
-// full disk (the signal that would end the process is ignored meanwhile).
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-  rlimit saved_{};
-  void (*handler_)(int) = SIG_DFL;
-};
 
 TEST_F(Units, OpenStatusesCreateRefuseOrEmptyTheFile) {
   dir.write("here.txt", "old\n");
@@ -176,7 +152,7 @@ TEST_F(Units, AFlushOrCloseThatCannotWriteNamesTheFile) {
     std::string m = too_large;
     return m.replace(m.find("%s"), 2, name);
   };
-  FileSizeLimit limit(8);
+  testsupport::FileSizeLimit limit(8);
   rt::open(31, "flushed.txt", rt::Status::Replace).write_line("more than eight bytes");
   EXPECT_EQ(fatal_message([] { rt::unit(31).flush(); }), message("flushed.txt"));
   rt::close(31, rt::Disposition::Delete);  // a file that goes loses nothing: no error
