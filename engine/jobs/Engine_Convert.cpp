@@ -561,8 +561,9 @@ void ENGINE_CONVERTFILE(const std::string& old_path, const std::string& new_path
   if (status == 0) ENGINE_CONVERTPOPULATIONS(status, counts, notes);
   if (status == 0) ENGINE_CONVERTDIAGNOSTICS();
   rt::close(kOld);
-  rt::close(kNew);
-  if (status == 0 && notes.lost) status = 1;
+  int closed = 0;
+  guarded(closed, [] { rt::close(kNew); });  // the last lines reach the disk only here
+  if (status == 0 && (closed != 0 || notes.lost)) status = 1;
 }
 
 }  // namespace engine

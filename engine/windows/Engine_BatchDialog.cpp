@@ -1,8 +1,12 @@
 #include "Engine_BatchDialog.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "Engine_Jobs.h"
 #include "Engine_Resources.h"
 #include "Engine_Windows.h"
+#include "runtime/Stop.h"
 #include "runtime/Units.h"
 
 namespace engine {
@@ -24,6 +28,28 @@ std::string trim_right(std::string s) {
   const std::size_t end = s.find_last_not_of(" \t\r\n");
   s.resize(end == std::string::npos ? 0 : end + 1);
   return s;
+}
+
+// One line per listed name: a relative name joined to its folder.
+void write_batch_lines(rt::Unit& out, const std::vector<std::string>& lines, const BatchDialogState& state) {
+  std::vector<bool> used(state.Listed.size(), false);
+  for (const std::string& line : lines) {
+    const std::string name = trim_right(line);
+    std::string path = line;
+    if (!name.empty() && !is_absolute_path(name)) {
+      // A listed name keeps the folder it was selected from; a typed one takes the last.
+      std::string folder = state.InputDirectory;
+      for (std::size_t i = 0; i < state.Listed.size(); ++i) {
+        if (!used[i] && state.Listed[i].Name == name) {
+          used[i] = true;
+          folder = state.Listed[i].Folder;
+          break;
+        }
+      }
+      path = join_path(folder, name);
+    }
+    out.write_line(path);
+  }
 }
 
 }  // namespace
@@ -134,26 +160,17 @@ void ENGINE_WRITETEMPBATCH(bool& ready) {
   ready = true;
   batch_selection() = {kTempBatch, BatchKind::TempBatch};
   const std::vector<std::string> lines = field_lines(trim_right(kit.field_text(kInputFileList)));
-  std::vector<bool> used(state.Listed.size(), false);
-  rt::Unit& out = rt::unit(kBatchUnit);
-  for (const std::string& line : lines) {
-    const std::string name = trim_right(line);
-    std::string path = line;
-    if (!name.empty() && !is_absolute_path(name)) {
-      // A listed name keeps the folder it was selected from; a typed one takes the last.
-      std::string folder = state.InputDirectory;
-      for (std::size_t i = 0; i < state.Listed.size(); ++i) {
-        if (!used[i] && state.Listed[i].Name == name) {
-          used[i] = true;
-          folder = state.Listed[i].Folder;
-          break;
-        }
-      }
-      path = join_path(folder, name);
-    }
-    out.write_line(path);
+  try {
+    write_batch_lines(rt::unit(kBatchUnit), lines, state);
+    rt::close(kBatchUnit);
+  } catch (const rt::Fatal& e) {
+    // A batch file that did not reach the disk whole runs nothing: it goes, open or closed.
+    rt::close(kBatchUnit, rt::Disposition::Delete);
+    std::error_code ignored;
+    std::filesystem::remove(kTempBatch, ignored);
+    kit.message_box(e.what(), "BRINDLE Batch File Error");
+    ready = false;
   }
-  rt::close(kBatchUnit);
 }
 
 }  // namespace engine

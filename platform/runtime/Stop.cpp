@@ -18,7 +18,7 @@ int run_program(const std::function<void()>& body) {
     status = 1;
   } catch (const std::bad_alloc&) {
     // A reader turns this into a message naming its file and line; anything else ends here.
-    console_line("Error: not enough memory for the run");
+    console_line(kOutOfMemory);
     status = 1;
   }
   try {

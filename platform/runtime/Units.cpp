@@ -1,5 +1,7 @@
 #include "runtime/Units.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -128,37 +130,34 @@ void Unit::read_error(int line, std::string_view what) const {
 void Unit::start_writing() {
   if (!open_) stop("Error writing unit " + std::to_string(number_) + ": the unit is not open");
   if (writing_) return;
-  if (!loaded_) {
-    // Nothing was read: a sequential write starts the file again, an append adds to its end.
-    if (access_ == Access::Append) {
-      file_ = std::fopen(path_.c_str(), "ab");
-      if (file_ && open_line_) std::fwrite("\r\n", 1, 2, file_);
-    } else {
-      file_ = std::fopen(path_.c_str(), "wb");
-    }
-  } else if (cursor_ < starts_.size() - 1) {
-    // A sequential write replaces everything after the current record.
-    file_ = std::fopen(path_.c_str(), "wb");
-    if (file_) {
-      for (std::size_t i = 0; i < cursor_; ++i) {
-        const std::string_view r = record(i);
-        std::fwrite(r.data(), 1, r.size(), file_);
-        std::fwrite("\r\n", 1, 2, file_);
-      }
-    }
-  } else {
-    file_ = std::fopen(path_.c_str(), "ab");
-    if (file_ && !text_.empty() && text_.back() != '\n') std::fwrite("\r\n", 1, 2, file_);
+  // Nothing read: a sequential write starts the file again, an append adds to its end. After
+  // reads, a sequential write replaces everything after the current record.
+  std::size_t kept_records = 0;
+  bool append = access_ == Access::Append;
+  bool end_open_line = append && open_line_;
+  if (loaded_) {
+    append = cursor_ >= starts_.size() - 1;
+    kept_records = append ? 0 : cursor_;
+    end_open_line = append && !text_.empty() && text_.back() != '\n';
   }
+  file_ = std::fopen(path_.c_str(), append ? "ab" : "wb");
   if (!file_) stop("Error writing file '" + path_ + "': it cannot be opened for writing");
+  writing_ = true;
+  for (std::size_t i = 0; i < kept_records; ++i) {
+    put(record(i));
+    put("\r\n");
+  }
+  if (end_open_line) put("\r\n");
   drop_text();
   loaded_ = true;
-  writing_ = true;
+}
+
+std::string Unit::write_failure() const {
+  return "Error writing file '" + path_ + "': " + std::strerror(errno);
 }
 
 void Unit::put(std::string_view text) {
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-    stop("Error writing file '" + path_ + "'");
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) stop(write_failure());
 }
 
 void Unit::write_line(std::string_view text) {
@@ -177,7 +176,7 @@ void Unit::write_partial(std::string_view text) {
 }
 
 void Unit::flush() {
-  if (file_) std::fflush(file_);
+  if (file_ && std::fflush(file_) != 0) stop(write_failure());
 }
 
 std::string Unit::do_open(const std::string& path, Status status, Access access) {
@@ -209,9 +208,12 @@ std::string Unit::do_open(const std::string& path, Status status, Access access)
 
 void Unit::do_close(Disposition disposition) {
   if (!open_) return;
-  if (!pending_.empty()) write_line();  // closing ends the line in hand
+  FirstFailure failure;
+  failure.run([&] {
+    if (!pending_.empty()) write_line();  // closing ends the line in hand
+  });
   if (file_) {
-    std::fclose(file_);
+    if (std::fclose(file_) != 0) failure.keep(Fatal(write_failure()));
     file_ = nullptr;
   }
   if (disposition == Disposition::Delete) {
@@ -221,9 +223,12 @@ void Unit::do_close(Disposition disposition) {
   open_ = false;
   writing_ = false;
   hit_end_ = false;
+  pending_.clear();
   drop_text();
   loaded_ = false;
   path_.clear();
+  // A file that is deleted loses nothing by a failed write.
+  if (disposition == Disposition::Keep) failure.raise();
 }
 
 Unit& unit(int number) {
@@ -250,8 +255,16 @@ void close(int number, Disposition disposition) {
   if (it != units.end()) it->second->do_close(disposition);
 }
 
+void close_each(const std::vector<int>& numbers) {
+  FirstFailure failure;
+  for (int number : numbers) failure.run([&] { close(number); });
+  failure.raise();
+}
+
 void close_all() {
-  for (auto& [number, u] : table()) u->do_close(Disposition::Keep);
+  std::vector<int> numbers;
+  for (const auto& [number, u] : table()) numbers.push_back(number);
+  close_each(numbers);
 }
 
 bool is_open(int number) {

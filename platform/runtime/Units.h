@@ -61,7 +61,8 @@ public:
   void write_partial(std::string_view text);
   // The text of the line in hand (written non-advancing, not yet ended).
   const std::string& line_in_hand() const { return pending_; }
-  // Pushes written lines to the file (close does this too).
+  // Pushes written lines to the file (close does this too); a failure ends the program with a
+  // message naming the file.
   void flush();
 
   // Used by rt::open and rt::close: opening returns an error text ("" on success).
@@ -76,6 +77,8 @@ private:
   void start_writing();
   void put(std::string_view text);
   void drop_text();
+  // "Error writing file '<path>': <reason>" for the failure that errno holds.
+  std::string write_failure() const;
 
   int number_;
   bool open_ = false;
@@ -102,9 +105,12 @@ Unit& open(int number, const std::string& path, Status status = Status::Unknown,
 // Like open, but returns false instead of ending the program.
 bool try_open(int number, const std::string& path, Status status = Status::Unknown,
               Access access = Access::Sequential);
-// Closes the unit (an unopened unit: nothing happens); Delete removes the file.
+// Closes the unit (an unopened unit: nothing happens); Delete removes the file. A kept file whose
+// last lines cannot be written ends the program with a message naming it, the unit closed.
 void close(int number, Disposition disposition = Disposition::Keep);
-// Closes every open unit, keeping the files.
+// Closes each of the units, keeping the files; a failure ends the program once all are closed.
+void close_each(const std::vector<int>& numbers);
+// Closes every open unit, keeping the files, as close_each does.
 void close_all();
 bool is_open(int number);
 // True when a regular file of that name exists.

@@ -85,7 +85,7 @@ private:
   int line_number_ = 0;
 };
 
-// Deletes both bulk files of the run, where they exist (the end of the simulation).
+// Deletes both bulk files of the run, where they exist (every close-down of a run).
 void remove_bulk_files();
 
 // The bulk file of the families array: their count, then each family's size and genotypes.

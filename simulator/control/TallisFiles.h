@@ -48,6 +48,13 @@ inline int result_unit(ResultFile file) {
 inline rt::Unit& result_file(ResultFile file) { return rt::unit(result_unit(file)); }
 inline rt::Unit& run_log() { return result_file(ResultFile::RunLog); }
 
+// Pushes the rows written so far to every open result file, so that they are kept however the
+// run ends.
+inline void flush_result_files() {
+  for (std::int32_t e = 0; e <= kNumResultFiles; ++e)
+    if (rt::is_open(result_unit(ResultFile(e)))) result_file(ResultFile(e)).flush();
+}
+
 // The name of a result file: the output base name and the extension, trailing blanks removed.
 inline std::string result_file_name(ResultFile file) {
   const brlib::FileTables& t = brlib::file_tables();

@@ -1,10 +1,12 @@
 #include "Tallis_CloseFiles.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "FileTables.h"
 #include "StrategySet.h"
 #include "TallisFiles.h"
+#include "runtime/Stop.h"
 #include "runtime/Units.h"
 
 namespace tallis {
@@ -23,9 +25,12 @@ void delete_when_off(std::int32_t indicator, ResultFile file) {
 
 void TALLIS_CLOSEFILES() {
   const brlib::FileTables& t = brlib::file_tables();
-  rt::close(kParentsFileUnit);
-  for (int p = 1; p <= t.NumInputKinds; ++p) rt::close(t.InputUnits(p));
-  for (int e = 0; e <= t.NumOutputFiles; ++e) rt::close(t.OutputUnits(e));
+  std::vector<int> units{kParentsFileUnit};
+  for (int p = 1; p <= t.NumInputKinds; ++p) units.push_back(t.InputUnits(p));
+  for (int e = 0; e <= t.NumOutputFiles; ++e) units.push_back(t.OutputUnits(e));
+  // A file whose last lines cannot be written is reported once the switched-off files are gone.
+  rt::FirstFailure failure;
+  failure.run([&] { rt::close_each(units); });
 
   const CommonSettings& s = common_settings();
   delete_when_off(s.GESystemOutput, ResultFile::Debug);
@@ -37,6 +42,7 @@ void TALLIS_CLOSEFILES() {
   delete_when_off(s.RogersOutput, ResultFile::Rogers);
   delete_when_off(s.CorrelationOutput, ResultFile::Correlations);
   delete_when_off(s.PopulationOutput, ResultFile::PopulationValues);
+  failure.raise();
 }
 
 }  // namespace tallis

@@ -1,12 +1,15 @@
 #include "Tallis_Main.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "Brlibm_Closedown.h"
 #include "Brlibm_ReadGESystem.h"
 #include "Brlibm_ReadPopulation.h"
 #include "Brlibm_UpdateGESystem.h"
+#include "BulkFiles.h"
 #include "FileTables.h"
 #include "GESystem.h"
 #include "Population.h"
@@ -25,6 +28,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Console.h"
 #include "runtime/Format.h"
+#include "runtime/Stop.h"
 #include "runtime/Units.h"
 
 namespace tallis {
@@ -53,11 +57,46 @@ void confirm_read(const std::string& file_name) {
   rt::console_line(line);
 }
 
-void close_down() {
-  TALLIS_CLOSEFILES();
-  TALLIS_CLOSEFMANAGE();
-  TALLIS_CLOSEPELLAM();
-  brlib::BRLIB_CLOSEDOWN(kReleaseGESystem);
+// The close-down of every way out of a run once its result files are open, done once: every
+// unit closed and the switched-off result files and the bulk files deleted, whatever fails.
+class CloseDown {
+public:
+  void operator()() {
+    if (done_) return;
+    done_ = true;
+    rt::FirstFailure failure;
+    failure.run(TALLIS_CLOSEFILES);
+    remove_bulk_files();
+    TALLIS_CLOSEFMANAGE();
+    TALLIS_CLOSEPELLAM();
+    brlib::BRLIB_CLOSEDOWN(kReleaseGESystem);
+    failure.raise();
+  }
+
+private:
+  bool done_ = false;
+};
+
+// The end of a run that a fatal error stops: the close-down, then the message (with any failure
+// of the close-down itself) added to the run log unless it is there already, and on the console.
+int error_exit(CloseDown& close_down, const std::string& message, bool logged) {
+  const std::string log_name = result_file_name(ResultFile::RunLog);
+  std::vector<std::string> messages{message};
+  try {
+    close_down();
+  } catch (const rt::Fatal& e) {
+    messages.emplace_back(e.what());
+  }
+  try {
+    const int unit = result_unit(ResultFile::RunLog);
+    rt::Unit& log = rt::open(unit, log_name, rt::Status::Unknown, rt::Access::Append);
+    for (std::size_t i = logged ? 1 : 0; i < messages.size(); ++i) log.write_line(messages[i]);
+    rt::close(unit);
+  } catch (const rt::Fatal& e) {
+    messages.emplace_back(e.what());  // the run log itself cannot take it: the console still can
+  }
+  for (const std::string& line : messages) rt::console_line(line);
+  return kErrorExit;
 }
 
 // The first name of an input kind, trailing blanks removed.
@@ -65,15 +104,8 @@ std::string first_name(const brlib::Array1<std::string>& names) {
   return names.made() && names.size() >= 1 ? brlib::trim_name(names(1)) : std::string();
 }
 
-}  // namespace
-
-int TALLIS_MAIN() {
-  if (!rt::file_exists(kSettingsFileName)) {
-    rt::pause("--Tallis.mio doesn't exist, and the program stops!");
-    return kErrorExit;
-  }
-  TALLIS_READMIO(kSettingsFileName);
-
+// The run once the result files are open: its checks, the simulation and the normal end.
+int start_and_simulate(CloseDown& close_down) {
   const brlib::FileTables& tables = brlib::file_tables();
   const std::string ges_file = first_name(tables.GESystemFileNames);
   const std::string population_file = first_name(tables.PopulationFileNames);
@@ -132,12 +164,7 @@ int TALLIS_MAIN() {
   confirm_read(strategy_file);
   rt::console_line();
 
-  try {
-    TALLIS_INITIALISERESULTS();
-  } catch (const ResourcesStop&) {
-    close_down();  // switched-off files go as at every other exit; the message then ends the run
-    throw;
-  }
+  TALLIS_INITIALISERESULTS();
   TALLIS_WRITETITLES();
 
   const bool parents_from_file = !random_parents();
@@ -176,6 +203,27 @@ int TALLIS_MAIN() {
 
   close_down();
   return kCompleted;
+}
+
+}  // namespace
+
+int TALLIS_MAIN() {
+  if (!rt::file_exists(kSettingsFileName)) {
+    rt::pause("--Tallis.mio doesn't exist, and the program stops!");
+    return kErrorExit;
+  }
+  TALLIS_READMIO(kSettingsFileName);
+
+  CloseDown close_down;
+  try {
+    return start_and_simulate(close_down);
+  } catch (const ResourcesStop& e) {
+    return error_exit(close_down, e.what(), true);  // its reason is in the run log already
+  } catch (const rt::Fatal& e) {
+    return error_exit(close_down, e.what(), false);
+  } catch (const std::bad_alloc&) {
+    return error_exit(close_down, rt::kOutOfMemory, false);
+  }
 }
 
 }  // namespace tallis

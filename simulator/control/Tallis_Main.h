@@ -5,7 +5,9 @@ namespace tallis {
 // Runs one whole simulation from the settings file "Tallis.mio" in the working folder: start-up
 // and its checks, the model loop, the timing lines and the close-down. Returns the exit status:
 // 0 after a completed run, 1 after an error exit (its message shown on the console with a pause
-// until Enter, or the end of input).
+// until Enter, or the end of input). A fatal error once the result files are open (a failed read
+// or write, a failed allocation, SIGINT or SIGTERM) runs the close-down and goes to the run log
+// and the console.
 int TALLIS_MAIN();
 
 }  // namespace tallis

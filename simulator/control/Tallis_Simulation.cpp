@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "BulkFiles.h"
 #include "Brlibm_Closedown.h"
 #include "Brlibm_Debug.h"
 #include "Brlibm_ReadPopulation.h"
@@ -10,6 +9,7 @@
 #include "FileTables.h"
 #include "GESystem.h"
 #include "ResultFields.h"
+#include "RunSignals.h"
 #include "StrategySet.h"
 #include "TallisFiles.h"
 #include "Tallis_FindCrossParents.h"
@@ -91,9 +91,12 @@ void write_too_few_parents(int model, int s, int run, int cycle, int parents) {
                            .A("  Cycle=").I(4, cycle).A("  Number of parents for crossing is").I(4, parents));
 }
 
+// A record's rows reach the result files when it ends; a stop signal ends the run there.
 void record_and_release(SimulationPopulations& p, int model, int s, int run, int cycle) {
   TALLIS_RECORDRESULTS(p.RandomMated, model, s, run, cycle);
   brlib::BRLIB_CLOSEDOWN(kGenotypes, p.RandomMated);
+  flush_result_files();
+  end_run_when_signalled(model, s, run, cycle);
 }
 
 // One run of strategy s: the record of cycle 0, then the cycles until the last or until one
@@ -174,8 +177,6 @@ bool TALLIS_SIMULATION(int model, int parents_unit) {
     result_file(ResultFile::Resources).write_line();
     result_file(ResultFile::Crosses).write_line();
   }
-
-  if (model == brlib::ge_system().NumModels) remove_bulk_files();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "Engine_Convert.h"
 #include "Engine_Jobs.h"
 #include "Engine_Log.h"
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 namespace {
@@ -230,6 +231,21 @@ TEST(Convert, UnopenableFilesAndOneFileForBothNamesAreRefused) {
 
   status = 0;
   engine::ENGINE_CONVERTFILE("run.bdl", "no/such/folder/new.bdl", status, notes);
+  EXPECT_NE(status, 0);
+}
+
+// The last lines of the new file reach the disk at its close: a disk that is full then fails
+// the file.
+TEST(Convert, ANewFileWhoseLastLinesCannotBeWrittenFails) {
+  TempDir dir;
+  dir.write("old.bdl", dir.read(testsupport::fixture("convert/old.bdl")));
+  engine::ConvertNotes notes;
+  int status = -1;
+  engine::ENGINE_CONVERTFILE("old.bdl", "new.bdl", status, notes);
+  ASSERT_EQ(status, 0);
+  const auto size = std::filesystem::file_size("new.bdl");
+  testsupport::FileSizeLimit limit(size - 1);
+  engine::ENGINE_CONVERTFILE("old.bdl", "new.bdl", status, notes);
   EXPECT_NE(status, 0);
 }
 

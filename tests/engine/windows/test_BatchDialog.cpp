@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "WindowTest.h"
 
 namespace {
@@ -137,6 +138,22 @@ TEST_F(BatchDialog, TempBatchLinesFromListedTypedAndAbsoluteNames) {
   for (int i = 0; i < 30; ++i) expected += sub + "/more" + std::to_string(i) + ".bdl\r\n";
   expected += sub + "/typed.bdl\r\n";
   EXPECT_EQ(written, expected);
+}
+
+// A batch file that cannot be written whole (a full disk) is said so, removed, and runs nothing.
+TEST_F(BatchDialog, ATempBatchThatCannotBeWrittenRunsNothing) {
+  kit.load_dialog(kBatchDialog);
+  kit.type(kInputFileList, "a.bdl\r\nb.bdl");
+  bool ready = true;
+  {
+    testsupport::FileSizeLimit limit(8);
+    ENGINE_WRITETEMPBATCH(ready);
+  }
+  EXPECT_FALSE(ready);
+  ASSERT_EQ(kit.boxes().size(), 1u);
+  EXPECT_EQ(kit.boxes()[0].text, "Error writing file 'temp.wbl': File too large");
+  EXPECT_EQ(kit.boxes()[0].title, "BRINDLE Batch File Error");
+  EXPECT_FALSE(std::filesystem::exists("temp.wbl"));
 }
 
 TEST_F(BatchDialog, EmptyListWritesAnEmptyBatchThatRunsNoJob) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 #include "runtime/Stop.h"
 #include "runtime/Units.h"
@@ -141,6 +142,35 @@ TEST_F(Units, SequentialWriteReplacesEverythingAfterTheCurrentRecord) {
   EXPECT_TRUE(u.eof());
   rt::close(31);
   EXPECT_EQ(dir.read("w.txt"), "keep\r\nnew\r\n");
+}
+
+// Written lines sit in a buffer until a flush or the close: a failure there is an error naming
+// the file, never a silent loss, and the unit is closed all the same.
+TEST_F(Units, AFlushOrCloseThatCannotWriteNamesTheFile) {
+  const std::string too_large = "Error writing file '%s': File too large";
+  const auto message = [&](const std::string& name) {
+    std::string m = too_large;
+    return m.replace(m.find("%s"), 2, name);
+  };
+  testsupport::FileSizeLimit limit(8);
+  rt::open(31, "flushed.txt", rt::Status::Replace).write_line("more than eight bytes");
+  EXPECT_EQ(fatal_message([] { rt::unit(31).flush(); }), message("flushed.txt"));
+  rt::close(31, rt::Disposition::Delete);  // a file that goes loses nothing: no error
+
+  rt::open(32, "closed.txt", rt::Status::Replace).write_partial("more than eight bytes");
+  EXPECT_EQ(fatal_message([] { rt::close(32); }), message("closed.txt"));
+  EXPECT_FALSE(rt::is_open(32));
+
+  // Every unit is closed before the first failure is raised.
+  rt::open(33, "first.txt", rt::Status::Replace).write_line("more than eight bytes");
+  rt::open(34, "fits.txt", rt::Status::Replace).write_line("fits");
+  rt::open(35, "second.txt", rt::Status::Replace).write_line("more than eight bytes");
+  EXPECT_EQ(fatal_message([] { rt::close_all(); }), message("first.txt"));
+  for (int u : {33, 34, 35}) EXPECT_FALSE(rt::is_open(u)) << u;
+  EXPECT_EQ(dir.read("fits.txt"), "fits\r\n");
+
+  rt::open(36, "fits.txt", rt::Status::Old, rt::Access::Append).write_line("more");
+  EXPECT_EQ(fatal_message([] { rt::close_each({36}); }), message("fits.txt"));
 }
 
 TEST_F(Units, CloseKeepsOrDeletesAndReopeningClosesFirst) {

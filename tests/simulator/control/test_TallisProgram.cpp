@@ -1,50 +1,22 @@
 // The program run as a process on fixture files: its exits, console text and exit status.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <regex>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "SimulatorTestSupport.h"
+#include "TallisProgramTest.h"
 
 namespace {
 
 using testsupport::crlf_lines;
 using testsupport::existing_results;
 using testsupport::results_but;
+using testsupport::TallisProgramTest;
 using Lines = std::vector<std::string>;
-
-class TallisProgramTest : public ::testing::Test {
-protected:
-  struct Run {
-    int status = -1;
-    Lines console;
-  };
-  // Runs the program in the folder; `feed` comes before it in the command (a pipe into it) and
-  // `input` redirects its standard input.
-  Run run(const std::string& input = "< /dev/null", const std::string& feed = "") {
-    const std::string command = "cd '" + dir.path().string() + "' && " + feed + " '" TALLIS_PROGRAM "' " +
-                                input + " > console.out 2>&1";
-    const int rc = std::system(command.c_str());
-    Run result;
-    result.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    result.console = crlf_lines(dir.read("console.out"));
-    std::filesystem::remove(dir.path() / "console.out");
-    return result;
-  }
-  void example(const std::string& zmp = "") {
-    for (const char* name : {"Tallis.mio", "markers.ges", "cb.pop", "good.zmp"}) dir.copy(name);
-    if (!zmp.empty()) dir.write("good.zmp", zmp);
-  }
-  Lines run_log() const { return crlf_lines(dir.read("run1.err")); }
-
-  testsupport::SimulatorFolder dir;
-};
 
 const Lines kConfirmations = {" Tallis.mio file read successfully!", "", " markers.ges file read successfully!",
                               " cb.pop file read successfully!"};
