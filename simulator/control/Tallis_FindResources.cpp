@@ -182,9 +182,10 @@ public:
     population(what, per_family, "A family's plants");
     population(what, families, "The number of families");
     const std::uint64_t plants = rt::saturating_product(std::uint64_t(families), std::uint64_t(per_family));
-    const std::uint64_t need = rt::saturating_product(plants, plant_bytes_) +
-                               rt::saturating_product(std::uint64_t(families), family_bytes_);
-    table(what, 1, need, "The families and their plants");
+    const std::uint64_t genotypes = rt::saturating_product(plants, plant_bytes_);
+    const std::uint64_t need = genotypes + rt::saturating_product(std::uint64_t(families), family_bytes_);
+    table(what, 1, need < genotypes ? std::numeric_limits<std::uint64_t>::max() : need,
+          "The families and their plants");
   }
 
 private:

@@ -38,8 +38,6 @@ CycleData& cycle_data() {
   return data;
 }
 
-
-
 long long total_plants(const Families& families) { return (long long)families.total_plants(); }
 
 std::string round_label(const SelectionRound& round) { return rt::format_A(12, brlib::trim_right(round.RoundName)); }
