@@ -23,17 +23,23 @@ const fs::path kExample = fs::path(BRINDLE_FIXTURES_DIR) / ".." / ".." / "exampl
 const char* const kOutputs[] = {"example.ges", "example_base.pop", "example_drawn.pop", "example_lines.pop",
                                 "example.dgn"};
 
-class EngineExample : public enginetest::EngineJobTest {};
+class EngineExample : public enginetest::EngineJobTest {
+protected:
+  // Runs the batch file's one job, example.bdl, with the process stream that creates the
+  // populations started from a fixed seed.
+  void run_example_job(const std::string& batch_file) {
+    num::RNSET(20031127);
+    engine::BatchSelection& batch = engine::batch_selection();
+    batch.BatchFileName = brlib::fit(batch_file, engine::kBatchFileNameLength);
+    batch.Kind = engine::BatchKind::UserBatch;
+    engine::ENGINE_RUNJOBS();
+    EXPECT_NE(log().find("example.bdl...\tCompleted Successfully"), std::string::npos) << log();
+  }
+};
 
 TEST_F(EngineExample, TheBatchWritesTheGoldenFiles) {
   for (const char* name : {"example.bdl", "example.wbl"}) fs::copy_file(kExample / name, name);
-  // The process stream that creates the populations starts from a fixed seed.
-  num::RNSET(20031127);
-  engine::BatchSelection& batch = engine::batch_selection();
-  batch.BatchFileName = brlib::fit("example.wbl", engine::kBatchFileNameLength);
-  batch.Kind = engine::BatchKind::UserBatch;
-  engine::ENGINE_RUNJOBS();
-  EXPECT_NE(log().find("example.bdl...\tCompleted Successfully"), std::string::npos) << log();
+  run_example_job("example.wbl");
 
   const bool update = std::getenv("BRINDLE_UPDATE_GOLDEN") != nullptr;
   for (const char* name : kOutputs) {
@@ -51,12 +57,7 @@ TEST_F(EngineExample, TheSimulatorExampleInputsAreMadeFromItsOwnEngineInput) {
   const fs::path simulator = kExample.parent_path() / "simulator";
   fs::copy_file(simulator / "example.bdl", "example.bdl");
   enginetest::write_all("example.wbl", "example.bdl\n");
-  num::RNSET(20031127);  // the heritabilities' genetic variance comes from a drawn population
-  engine::BatchSelection& batch = engine::batch_selection();
-  batch.BatchFileName = brlib::fit("example.wbl", engine::kBatchFileNameLength);
-  batch.Kind = engine::BatchKind::UserBatch;
-  engine::ENGINE_RUNJOBS();
-  EXPECT_NE(log().find("example.bdl...\tCompleted Successfully"), std::string::npos) << log();
+  run_example_job("example.wbl");
 
   const bool update = std::getenv("BRINDLE_UPDATE_GOLDEN") != nullptr;
   for (const auto& [made, kept] : {std::pair{"example.ges", "example.ges"}, {"example_drawn.pop", "crossing-block.pop"}}) {

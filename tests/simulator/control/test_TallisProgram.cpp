@@ -44,6 +44,9 @@ protected:
     if (!zmp.empty()) dir.write("good.zmp", zmp);
   }
   Lines run_log() const { return crlf_lines(dir.read("run1.err")); }
+  void remove_results() const {
+    for (const std::string& e : testsupport::kResultExtensions) std::filesystem::remove(dir.path() / ("run1" + e));
+  }
 
   testsupport::SimulatorFolder dir;
 };
@@ -244,7 +247,7 @@ TEST_F(TallisProgramTest, ParentsAreCheckedAtStartUpInTheColumnsThatAreUsed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const std::string& e : testsupport::kResultExtensions) std::filesystem::remove(dir.path() / ("run1" + e));
+    remove_results();
     std::string edited = zmp;
     if (!c.from.empty()) edited.replace(edited.find(c.from), c.from.size(), c.to);
     dir.write("good.zmp", edited);
@@ -320,7 +323,7 @@ TEST_F(TallisProgramTest, InputsAmongTheResultFilesAreRefusedBeforeAnythingIsWri
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const std::string& e : testsupport::kResultExtensions) std::filesystem::remove(dir.path() / ("run1" + e));
+    remove_results();
     example();
     dir.copy("markers.ges", c.ges);
     dir.copy("cb.pop", c.pop);
