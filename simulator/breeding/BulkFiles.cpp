@@ -1,5 +1,6 @@
 #include "BulkFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -112,6 +113,9 @@ void write_bulk_file(const std::string& path, const Families& families) {
 BulkFileReader::BulkFileReader(const std::string& path) : path_(path) {
   file_ = std::fopen(path.c_str(), "rb");
   if (!file_) rt::stop("Error opening file '" + path + "': " + std::strerror(errno));
+  std::error_code ec;
+  file_bytes_ = static_cast<long long>(std::filesystem::file_size(path, ec));
+  if (ec) file_bytes_ = 0;
 }
 
 BulkFileReader::~BulkFileReader() {
@@ -178,6 +182,12 @@ int BulkFileReader::read_size() {
   start_item();
   const long long n = next_value();
   if (n < 0 || n > 0x7fffffff) error("the number of plants " + std::to_string(n) + " is out of range");
+  // Each allele takes a digit and a separator: an entry larger than the rest of the file can hold
+  // is refused before its genotypes are allocated.
+  const long long genes = std::max(brlib::ge_system().NumGenes, 0);
+  const long long rest = std::max<long long>(file_bytes_ - std::ftell(file_), 0);
+  if (genes > 0 && n > (rest + 1) / 2 / (2 * genes))
+    error("the " + std::to_string(n) + " plants of the entry need more alleles than the rest of the file holds");
   return int(n);
 }
 

@@ -62,7 +62,7 @@ public:
 
   // The number of entries (first item of the file).
   int read_count();
-  // The number of plants of the next entry.
+  // The number of plants of the next entry, at most what the rest of the file can hold.
   int read_size();
   // The allele numbers of the entry whose size was just read into `family`: its PopSize is set
   // and its genotype array made; each allele must be one of its gene's alleles.
@@ -83,6 +83,7 @@ private:
   std::string line_;
   std::size_t pos_ = 0;
   int line_number_ = 0;
+  long long file_bytes_ = 0;
 };
 
 // Deletes both bulk files of the run, where they exist (every close-down of a run).

@@ -1,6 +1,7 @@
 #include "GenerationFrame.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "Brlibm_Initialise.h"
@@ -43,7 +44,13 @@ void fix_test_locations(SelectionRound& round) {
 }
 
 int plants_per_family(const SelectionRound& round) {
-  return round.PlotsPerLocation * round.PlantsPerPlot * round.NumTestLocations;
+  const std::int64_t plants =
+      std::int64_t(round.PlotsPerLocation) * round.PlantsPerPlot * std::int64_t(round.NumTestLocations);
+  // The resources plan refuses such a round at start-up.
+  if (plants > std::numeric_limits<std::int32_t>::max())
+    rt::stop("*** Error in the generation operations *** : a family of " + std::to_string(plants) +
+             " plants is more than a population holds");
+  return int(plants);
 }
 
 int start_round(SelectionRound& round, int families, ValueTable& family_values) {

@@ -31,7 +31,8 @@ bool read_parents_file(int unit_number, int pop_size, CrossParentsTable& table) 
   }
   for (int c = 1; c <= crosses; ++c)
     for (int column = 1; column <= kCrossParentColumns; ++column)
-      if (table(c, column) < 1 || table(c, column) > pop_size) return false;
+      if (cross_parent_column_used(CrossParent(column)) && (table(c, column) < 1 || table(c, column) > pop_size))
+        return false;
   return true;
 }
 
@@ -90,6 +91,41 @@ void draw_parents(brlib::Population& crossing_block, CrossParentsTable& table, s
 
 }  // namespace
 
+bool cross_parent_column_used(CrossParent column) {
+  const char* type = nullptr;
+  switch (column) {
+    case CrossParent::FemaleParent:
+    case CrossParent::MaleParent:
+      return true;
+    case CrossParent::BackcrossParent:
+      type = "backcross";
+      break;
+    case CrossParent::TopcrossParent:
+      type = "topcross";
+      break;
+    case CrossParent::DblcrossFemale:
+    case CrossParent::DblcrossMale:
+      type = "doublecross";
+      break;
+  }
+  const StrategySet& set = pellam();
+  for (int s = 1; s <= set.NumStrategies && set.Strategies.made(); ++s) {
+    const Strategy& strategy = set.Strategies(s);
+    for (int g = 0; g <= strategy.NumGenerations && strategy.Generations.made(); ++g) {
+      const Generation& generation = strategy.Generations(g);
+      for (int r = 1; r <= generation.NumRounds && generation.Rounds.made(); ++r)
+        if (text_is(generation.Rounds(r).PropagationType, type)) return true;
+    }
+  }
+  return false;
+}
+
+const char* cross_parent_column_name(CrossParent column) {
+  constexpr const char* kNames[kCrossParentColumns] = {"FemaleParent",   "MaleParent",     "BackcrossParent",
+                                                       "TopcrossParent", "DblcrossFemale", "DblcrossMale"};
+  return kNames[static_cast<int>(column) - 1];
+}
+
 void make_cross_parents_table(CrossParentsTable& table, int num_crosses) {
   table.make(1, num_crosses, 1, kCrossParentColumns, 0);
 }
@@ -101,7 +137,7 @@ void TALLIS_FINDCROSSPARENTS(brlib::Population& crossing_block, CrossParentsTabl
     rt::stop("--The cross parents table needs " + std::to_string(kCrossParentColumns) + " columns");
   if (parents_unit && !random_parents()) {
     if (!read_parents_file(*parents_unit, crossing_block.PopSize, table)) {
-      rt::pause("--Parents in POX file out of range, and the program stops!");
+      rt::pause(kParentsOutOfRange);
       found = 0;
     }
     return;

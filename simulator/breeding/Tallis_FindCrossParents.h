@@ -35,10 +35,19 @@ inline std::int32_t cross_parent(const CrossParentsTable& table, int c, CrossPar
   return table(c, static_cast<int>(column));
 }
 
+inline constexpr char kParentsOutOfRange[] = "--Parents in POX file out of range, and the program stops!";
+
+// Whether some strategy reads the column: the single cross's two parents always, the backcross,
+// topcross and double-cross parents only where a round of a strategy propagates by that type.
+bool cross_parent_column_used(CrossParent column);
+
+// The name of a column, as the parents file's layout calls it.
+const char* cross_parent_column_name(CrossParent column);
+
 // Fills every row of the table. With the unit of the open parents file, and ParentsFile not
 // "random", reads the next model's block of records (ModelID, CrossID, six parents per cross);
-// an entry outside 1..PopSize of the crossing block shows "--Parents in POX file out of range,
-// and the program stops!" with a pause and gives found = 0. Otherwise draws the parents from the
+// an entry of a used column outside 1..PopSize of the crossing block shows kParentsOutOfRange
+// with a pause and gives found = 0. Otherwise draws the parents from the
 // master lists of strategy 1's crossing-block round, by RNUND in the order of columns 1, 2, 4, 5,
 // 6; a male drawn equal to his female moves once to the next entry of the male list. An empty
 // master list gives found = 0 and leaves the table as it was. Else found = 1.

@@ -1,10 +1,15 @@
 #include "Tallis_Main.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "BulkFiles.h"
 #include "Brlibm_Closedown.h"
 #include "Brlibm_ReadGESystem.h"
 #include "Brlibm_ReadPopulation.h"
@@ -17,6 +22,7 @@
 #include "Tallis_CloseFiles.h"
 #include "Tallis_CloseFmanage.h"
 #include "Tallis_ClosePellam.h"
+#include "Tallis_FindCrossParents.h"
 #include "Tallis_FindResources.h"
 #include "Tallis_InitialiseResults.h"
 #include "Tallis_ReadMIO.h"
@@ -99,6 +105,48 @@ int error_exit(CloseDown& close_down, const std::string& message, bool logged) {
   return kErrorExit;
 }
 
+bool same_file(const std::string& input, const std::string& result) {
+  std::error_code ec;
+  return std::filesystem::exists(result, ec) && std::filesystem::equivalent(input, result, ec);
+}
+
+// Whether the name is one of the population files of the records: the base name and four
+// numbers of at least three digits each, in the folder of the base name.
+bool record_population_file(const std::string& input, const std::string& base_name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path in = fs::weakly_canonical(fs::absolute(input, ec), ec);
+  const fs::path base = fs::weakly_canonical(fs::absolute(base_name, ec), ec);
+  if (in.parent_path() != base.parent_path()) return false;
+  const std::string name = in.filename().string(), stem = base.filename().string();
+  if (name.compare(0, stem.size(), stem) != 0) return false;
+  std::string_view rest = std::string_view(name).substr(stem.size());
+  for (int k = 0; k < 4; ++k) {
+    if (rest.empty() || rest.front() != '_') return false;
+    rest.remove_prefix(1);
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    if (digits < 3) return false;
+    rest.remove_prefix(digits);
+  }
+  return rest == ".pop";
+}
+
+// The kind of the first input that the run would write over, or nothing.
+std::optional<std::string> input_among_results(const std::vector<std::pair<std::string, std::string>>& inputs,
+                                               bool population_output) {
+  std::vector<std::string> results;
+  for (int e = 0; e <= kNumResultFiles; ++e) results.push_back(result_file_name(ResultFile(e)));
+  for (BulkFile bulk : {BulkFile::Before, BulkFile::After}) results.push_back(bulk_file_name(bulk));
+  const std::string base = brlib::trim_name(brlib::file_tables().OutputBaseName);
+  for (const auto& [kind, name] : inputs) {
+    for (const std::string& result : results)
+      if (same_file(name, result)) return kind + " " + name;
+    if (population_output && record_population_file(name, base)) return kind + " " + name;
+  }
+  return std::nullopt;
+}
+
 // The first name of an input kind, trailing blanks removed.
 std::string first_name(const brlib::Array1<std::string>& names) {
   return names.made() && names.size() >= 1 ? brlib::trim_name(names(1)) : std::string();
@@ -121,6 +169,17 @@ int start_and_simulate(CloseDown& close_down) {
       rt::pause(input.message);
       return kErrorExit;
     }
+  }
+
+  // An input that is also a result file would be written over: refused before anything is written.
+  const std::optional<CommonSettings> settings = peek_common_settings();
+  std::vector<std::pair<std::string, std::string>> named_inputs = {
+      {"G-E system file", ges_file}, {"crossing-block file", population_file}, {"strategy file", strategy_file}};
+  if (settings && !text_is(settings->ParentsFile, "random"))
+    named_inputs.emplace_back("parents file", brlib::trim_name(settings->ParentsFile));
+  if (const auto clash = input_among_results(named_inputs, settings && settings->PopulationOutput == 1)) {
+    rt::pause("--The " + *clash + " is also a result file of this run, and the program stops!");
+    return kErrorExit;
   }
 
   const float TimeBegin = rt::cpu_time();
@@ -163,6 +222,12 @@ int start_and_simulate(CloseDown& close_down) {
   }
   confirm_read(strategy_file);
   rt::console_line();
+  // Every run reads the crossing block afresh, so its size now is the size the parents must fit.
+  if (!random_parents() && !parents_in_range(crossing_block.PopSize)) {
+    close_down();
+    rt::pause(kParentsOutOfRange);
+    return kErrorExit;
+  }
 
   TALLIS_INITIALISERESULTS();
   TALLIS_WRITETITLES();

@@ -6,6 +6,7 @@
 #include "Brlibm_Closedown.h"
 #include "Brlibm_Initialise.h"
 #include "Families.h"
+#include "GenerationFrame.h"
 #include "GESystem.h"
 #include "ResultFields.h"
 #include "RogersOutput.h"
@@ -35,10 +36,6 @@ struct CycleData {
 CycleData& cycle_data() {
   static CycleData data;
   return data;
-}
-
-int plants_per_family(const SelectionRound& round) {
-  return round.PlotsPerLocation * round.PlantsPerPlot * round.NumTestLocations;
 }
 
 long long total_plants(const Families& families) { return (long long)families.total_plants(); }
@@ -75,8 +72,7 @@ void run_generations(int model, int strategy_number, int run, int cycle, brlib::
     Generation& generation = strategy.Generations(g);
     SelectionRound& first = generation.Rounds(1);
     const long long before_families = g == 1 ? crosses : d.families.count();
-    const long long before_plants = g == 1 ? (long long)crosses * cross_family_size
-                                           : before_families * plants_per_family(first);
+    const long long before_plants = (g == 1 ? crosses : before_families) * (long long)plants_per_family(first);
     console_before(first, before_families, before_plants);
     res_pair(before_families, before_plants);
     if (g == 1) {

@@ -1,7 +1,10 @@
 #include "Tallis_ReadZMP.h"
 
-#include <filesystem>
+#include <cstdint>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,9 +12,11 @@
 #include "FileTables.h"
 #include "GESystem.h"
 #include "StrategySet.h"
+#include "Tallis_FindCrossParents.h"
 #include "TallisFiles.h"
 #include "runtime/Format.h"
 #include "runtime/ListRead.h"
+#include "runtime/Memory.h"
 #include "runtime/Stop.h"
 #include "runtime/Units.h"
 
@@ -26,6 +31,33 @@ constexpr std::string_view kPropagationTypes[] = {"clone",    "random",    "self
                                                   "DH",       "backcross", "topcross", "doublecross"};
 constexpr std::string_view kGenerationAdvances[] = {"pedigree", "bulk", "superbulk"};
 constexpr std::string_view kSelectionModes[] = {"T", "B", "M", "R", "TV", "BV", "TN", "BN", "RN"};
+
+// The most values a list-directed text can give: one per token and per comma (a null value),
+// and a token "r*..." stands for r of them.
+long long values_in_text(std::string_view text) {
+  long long values = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == ',') ++values;
+    if (c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    const std::size_t digits = i - start;
+    // The reader takes repeat counts of at most nine digits.
+    if (digits > 0 && digits <= 9 && i < text.size() && text[i] == '*')
+      values += std::stoll(std::string(text.substr(start, digits)));
+    else
+      ++values;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != ',' && text[i] != '\r' &&
+           text[i] != '\n')
+      ++i;
+  }
+  return values;
+}
 
 template <std::size_t N>
 bool one_of(std::string_view field, const std::string_view (&values)[N]) {
@@ -63,29 +95,36 @@ constexpr SelectionTexts kWithinTexts{
 
 class ZmpReader {
 public:
-  ZmpReader()
-      : unit_number_(brlib::file_tables().InputUnits(3)),
+  // Reads the strategy file open on the unit; without a run log (a peek) the checks fail silently.
+  ZmpReader(int unit_number, rt::Unit* log)
+      : unit_number_(unit_number),
         zmp_(rt::unit(unit_number_)),
-        log_(run_log()),
+        log_(log),
         ges_(brlib::ge_system()) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(zmp_.path(), ec);
-    file_size_ = ec ? 0 : static_cast<long long>(size);
+    std::ifstream in(zmp_.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    file_values_ = values_in_text(text);
   }
 
   void read() {
-    read_composite_traits();
-    read_common_settings();
+    read_settings();
     if (!random_parents()) check_parents_file();
     StrategySet& set = pellam();
     set.Strategies.make(1, set.NumStrategies);
     for (int s = 1; s <= set.NumStrategies; ++s) read_strategy(s, set.Strategies(s));
   }
 
+  // The composite traits and the common settings.
+  void read_settings() {
+    read_composite_traits();
+    read_common_settings();
+  }
+
 private:
   // --- reporting ------------------------------------------------------------------------
   [[noreturn]] void fail(std::initializer_list<std::string_view> lines) {
-    for (std::string_view line : lines) log_.write_line(line);
+    if (log_)
+      for (std::string_view line : lines) log_->write_line(line);
     throw CheckFailed();
   }
   // Runs a read of the strategy file; a value of the wrong kind or the end of the file fails
@@ -102,12 +141,14 @@ private:
   std::string here() const {
     return " (" + zmp_.path() + ", line " + std::to_string(zmp_.line()) + ")";
   }
-  // A count sizes its array before its values are read: one beyond the characters of the whole
-  // file cannot be met by them and would only exhaust memory.
-  void check_count(long long count, std::string_view what) {
-    if (count > file_size_)
-      fail({"--ZMP error: " + std::string(what) + " (" + std::to_string(count) +
-            ") exceeds what the file can hold!" + here()});
+  // A count sizes its array before its values are read: one beyond the values that the whole
+  // file can give (repeat counts included) cannot be met by them, and arrays beyond the machine's
+  // memory would only exhaust it.
+  void check_count(long long count, std::size_t element_bytes, std::string_view what) {
+    const std::string named = "--ZMP error: " + std::string(what) + " (" + std::to_string(count) + ")";
+    if (count > file_values_) fail({named + " exceeds what the file can hold!" + here()});
+    if (count > 0 && rt::saturating_product(std::uint64_t(count), element_bytes) > rt::usable_memory())
+      fail({named + " needs more memory than the machine has!" + here()});
   }
   void next_input() { brlib::BRLIB_NEXTINPUT(unit_number_); }
 
@@ -118,7 +159,7 @@ private:
     attempt([&] { rt::read_list(zmp_, set.NumCompositeTraits); },
             "--ZMP error: can't read the number of composite traits in ZMP file!");
     if (set.NumCompositeTraits < 0) fail({"--ZMP error: number of composite traits out of range!"});
-    check_count(set.NumCompositeTraits, "number of composite traits");
+    check_count(set.NumCompositeTraits, sizeof(CompositeTrait), "number of composite traits");
     zmp_.step_back();
     set.CompositeTraits.make(1, set.NumCompositeTraits);
     attempt(
@@ -133,7 +174,7 @@ private:
     next_input();
     for (int k = 1; k <= set.NumCompositeTraits; ++k) {
       CompositeTrait& c = set.CompositeTraits(k);
-      check_count(c.NumTraitIDs, "number of traits of a composite trait");
+      check_count(c.NumTraitIDs, sizeof(std::int32_t) + sizeof(float), "number of traits of a composite trait");
       c.TraitIDs.make(1, c.NumTraitIDs);
       c.Weights.make(1, c.NumTraitIDs);
       attempt(
@@ -142,6 +183,8 @@ private:
             rt::read_list(zmp_, number, c.CompositeKind, c.TraitIDs, c.Weights);
           },
           rt::Line().A("--ZMP error: can't read the information for composite trait ").I(2, k));
+      // A peek runs before the G-E system is read: what depends on it is left to the read itself.
+      if (!log_) continue;
       for (std::int32_t id : c.TraitIDs)
         if (id < 0 || id > ges_.NumTraits)
           fail({rt::Line().A("--ZMP error: Trait ID out of range for composite trait ").I(2, k)});
@@ -207,7 +250,7 @@ private:
     if (s.NumRandomMating >= 1 && s.RandomMatedPopSize < 1)
       fail({rt::Line().A("Random mated population size=").I(2, s.RandomMatedPopSize).str() +
             "--Random mating needs a population size of 1 or more!" + settings_line});
-    check_count(set.NumStrategies, "number of strategies");
+    check_count(set.NumStrategies, sizeof(Strategy), "number of strategies");
   }
 
   // --- parents file ---------------------------------------------------------------------
@@ -258,12 +301,12 @@ private:
     if (strategy.NumGenerations < 0)
       fail({rt::Line().A(strategy_prefix(s)).A(" NumGenerations=").I(2, strategy.NumGenerations).A(
           "--Invalid number of generations!")});
-    check_count(strategy.NumGenerations, "number of generations");
+    check_count(strategy.NumGenerations, sizeof(Generation), "number of generations");
     strategy.Generations.make(0, strategy.NumGenerations);
     next_input();
     for (int g = 0; g <= strategy.NumGenerations; ++g) read_generation(s, g, strategy.Generations(g));
     next_input();
-    log_.write_line(rt::Line().A("   Strategy").I(2, s).A(" read succesfully!"));
+    log_->write_line(rt::Line().A("   Strategy").I(2, s).A(" read succesfully!"));
   }
 
   void read_generation(int s, int g, Generation& generation) {
@@ -283,7 +326,7 @@ private:
                 .A(" SeedSource=")
                 .I(2, generation.SeedSource)
                 .A("--The indicator for seed source can only be 0 or 1!")});
-    check_count(generation.NumRounds, "number of selection rounds");
+    check_count(generation.NumRounds, sizeof(SelectionRound), "number of selection rounds");
     generation.Rounds.make(1, generation.NumRounds);
     for (int r = 1; r <= generation.NumRounds; ++r) read_round(s, g, r, generation.Rounds(r));
   }
@@ -323,7 +366,7 @@ private:
     if (round.PlantsPerPlot < 1)
       fail({rt::Line().A(prefix).A(" Plants per plot=").I(2, round.PlantsPerPlot).str() +
             "--Number of plants per plot must be a positive integer!" + round_line});
-    check_count(round.NumTestLocations, "number of test locations");
+    check_count(round.NumTestLocations, 2 * sizeof(std::int32_t), "number of test locations");
     round.TestLocationETs.make(1, round.NumTestLocations, 0);
     round.UsedETs.make(1, round.NumTestLocations, 0);
 
@@ -374,7 +417,7 @@ private:
                       const SelectionTexts& texts) {
     attempt([&] { rt::read_list(zmp_, selection.NumTraitIDs); }, prefix + std::string(texts.cant_read_count));
     if (selection.NumTraitIDs < 0) fail({prefix + std::string(texts.bad_count)});
-    check_count(selection.NumTraitIDs, "number of selection traits");
+    check_count(selection.NumTraitIDs, sizeof(SelectionEntry), "number of selection traits");
     selection.SelectedTraits.make(1, selection.NumTraitIDs);
     zmp_.step_back();
     attempt(
@@ -413,17 +456,61 @@ private:
 
   int unit_number_;
   rt::Unit& zmp_;
-  rt::Unit& log_;
+  rt::Unit* log_;
   const brlib::GESystem& ges_;
-  long long file_size_ = 0;
+  long long file_values_ = 0;
 };
 
 }  // namespace
 
+std::optional<CommonSettings> peek_common_settings() {
+  constexpr int kPeekUnit = 24;  // the input unit after the strategy file's
+  rt::open(kPeekUnit, rt::unit(brlib::file_tables().InputUnits(3)).path(), rt::Status::Old);
+  std::optional<CommonSettings> settings;
+  try {
+    ZmpReader(kPeekUnit, nullptr).read_settings();
+    settings = common_settings();
+  } catch (const CheckFailed&) {
+  }
+  rt::close(kPeekUnit);
+  release_strategy_set();
+  return settings;
+}
+
+bool parents_in_range(std::int32_t pop_size) {
+  const std::string name = brlib::trim_name(common_settings().ParentsFile);
+  rt::Unit& pox = rt::open(kParentsFileUnit, name, rt::Status::Old);
+  rt::skip_read(pox);
+  for (int m = 1; m <= brlib::ge_system().NumModels; ++m) {
+    for (int c = 1; c <= common_settings().NumCrosses; ++c) {
+      int record[2 + kCrossParentColumns] = {};
+      rt::read_list(pox, std::span<int>(record));
+      for (int k = 1; k <= kCrossParentColumns; ++k) {
+        const int parent = record[1 + k];
+        const auto column = CrossParent(k);
+        if (!cross_parent_column_used(column) || (parent >= 1 && parent <= pop_size)) continue;
+        const int line = pox.line();
+        rt::close(kParentsFileUnit);
+        run_log().write_line(rt::list_line(kParentsOutOfRange));
+        run_log().write_line(rt::Line()
+                                 .X(4)
+                                 .A("Model=").I(8, m).A(" Cross=").I(8, c)
+                                 .A(" " + std::string(cross_parent_column_name(column)) + "=" + std::to_string(parent))
+                                 .str() +
+                             " is not an individual of the crossing block (1 to " + std::to_string(pop_size) + ") (" +
+                             name + ", line " + std::to_string(line) + ")");
+        return false;
+      }
+    }
+  }
+  rt::close(kParentsFileUnit);
+  return true;
+}
+
 void TALLIS_READZMP(std::int32_t& ErrorFlag) {
   ErrorFlag = 0;
   try {
-    ZmpReader().read();
+    ZmpReader(brlib::file_tables().InputUnits(3), &run_log()).read();
   } catch (const CheckFailed&) {
     ErrorFlag = 1;
   }

@@ -1,7 +1,10 @@
 #include "ResultAccumulators.h"
 
+#include <algorithm>
+
 #include "GESystem.h"
 #include "StrategySet.h"
+#include "runtime/Memory.h"
 
 namespace tallis {
 
@@ -15,6 +18,19 @@ std::int32_t num_allele_columns() {
   long long columns = 0;
   for (int g = 1; g <= ges.NumGenes; ++g) columns += ges.Genes(g).NumAlleles - 1;
   return columns < 0 ? 0 : std::int32_t(columns);
+}
+
+std::uint64_t result_accumulator_bytes() {
+  const brlib::GESystem& ges = brlib::ge_system();
+  const auto count = [](long long n) { return std::uint64_t(std::max(n, 0LL)); };
+  const std::uint64_t traits = count(ges.NumTraits), environments = count(ges.NumETs) + 1;
+  // Sums and sums of squares per strategy and cycle, as make_result_accumulators lays them out.
+  const std::uint64_t per_record =
+      2 * ((traits + count(composite_traits().NumCompositeTraits)) * environments + traits * environments +
+           (ges.MarkerSwitch == 1 ? 1 : 0) + count(num_allele_columns()) + (traits + 1) * environments);
+  const std::uint64_t records =
+      rt::saturating_product(count(pellam().NumStrategies), count(common_settings().NumCycles) + 1);
+  return rt::saturating_product(records, per_record * sizeof(double) + sizeof(std::int32_t));
 }
 
 void make_result_accumulators() {

@@ -75,6 +75,10 @@ ResultAccumulators& result_accumulators();
 // Number of allele columns of the G-E system: over the genes, their alleles but the last.
 std::int32_t num_allele_columns();
 
+// The bytes that make_result_accumulators would allocate, formed in 64 bits (the largest value
+// when they pass it).
+std::uint64_t result_accumulator_bytes();
+
 // Creates every accumulator, zeroed, from the strategy set and the G-E system as they stand
 // (each one released first, so a second call starts afresh).
 void make_result_accumulators();

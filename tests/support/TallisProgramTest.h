@@ -38,6 +38,9 @@ protected:
     if (!zmp.empty()) dir.write("good.zmp", zmp);
   }
   Lines run_log() const { return crlf_lines(dir.read("run1.err")); }
+  void remove_results() const {
+    for (const std::string& e : kResultExtensions) std::filesystem::remove(dir.path() / ("run1" + e));
+  }
 
   SimulatorFolder dir;
 };

@@ -71,9 +71,11 @@ TEST_F(CrossParents, ParentsFileGivesTheTableWithoutDraws) {
             "1 1 1 2 3 4 5 6\r\n"
             "1 2 2,3,4,5\r\n 6 1\r\n"
             "2 1 6 5 4 3 2 1\r\n"
-            "2 2 1 1 1 1 1 7\r\n"
+            "2 2 1 7 1 1 1 1\r\n"
             "3 1 0 1 1 1 1 1\r\n"
-            "3 2 1 1 1 1 1 1\r\n");
+            "3 2 1 1 1 1 1 1\r\n"
+            "4 1 1 2 0 0 0 9\r\n"
+            "4 2 2 1 0 0 0 9\r\n");
   common_settings().ParentsFile = brlib::fit("pox.txt", kTitleLength);
   rt::open(kUnit, "pox.txt", rt::Status::Old);
   rt::skip_read(rt::unit(kUnit));
@@ -101,7 +103,36 @@ TEST_F(CrossParents, ParentsFileGivesTheTableWithoutDraws) {
     EXPECT_EQ(found, 0) << model;
     EXPECT_EQ(out.str(), "--Parents in POX file out of range, and the program stops!\r\n") << model;
   }
+  // Model 4 is out of range only in the columns of propagations that no strategy has.
+  out.str("");
+  TALLIS_FINDCROSSPARENTS(cb, table, found, kUnit);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(out.str(), "");
   EXPECT_EQ(num::RNGET(), 99);
+}
+
+TEST_F(CrossParents, ColumnsAreUsedByTheirPropagationsOnly) {
+  set_crossing_block_round({}, {});
+  Strategy& s = pellam().Strategies(1);
+  s.NumGenerations = 2;
+  s.Generations.make(0, 2);
+  s.Generations(0).NumRounds = 1;
+  s.Generations(0).Rounds.make(1, 1);
+  for (int g = 1; g <= 2; ++g) {
+    s.Generations(g).NumRounds = 2;
+    s.Generations(g).Rounds.make(1, 2);
+  }
+  const auto used = [] {
+    std::vector<bool> columns;
+    for (int k = 1; k <= kCrossParentColumns; ++k) columns.push_back(cross_parent_column_used(CrossParent(k)));
+    return columns;
+  };
+  EXPECT_EQ(used(), (std::vector<bool>{true, true, false, false, false, false}));
+  s.Generations(2).Rounds(2).PropagationType = brlib::fit("topcross", kRoundTextLength);
+  EXPECT_EQ(used(), (std::vector<bool>{true, true, false, true, false, false}));
+  s.Generations(1).Rounds(2).PropagationType = brlib::fit("doublecross", kRoundTextLength);
+  s.Generations(2).Rounds(1).PropagationType = brlib::fit("backcross", kRoundTextLength);
+  EXPECT_EQ(used(), (std::vector<bool>{true, true, true, true, true, true}));
 }
 
 // The random choice, replayed from the same stream state: columns 1, 2, 4, 5, 6 drawn in that

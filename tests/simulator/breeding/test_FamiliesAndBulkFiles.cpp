@@ -163,7 +163,14 @@ TEST_F(BulkFilesTest, ReadErrorsNameTheFileAndLine) {
   };
   const std::vector<Case> cases{
       {" 1\r\n 2\r\n 1 2 1 1\r\n 2 3 1 1\r\n", "Error reading file 'bad.dna', line 4: allele 3 of gene 1 is out of range"},
-      {" 1\n 2\n 1 2 1 1\n", "Error reading file 'bad.dna', line 4: end of file"},
+      {" 1\n 2\n 1 2 1 1\n 2 1 1          \n", "Error reading file 'bad.dna', line 5: end of file"},
+      // An entry larger than the file is refused before its genotypes are made.
+      {" 1\n 2\n 1 2 1 1\n",
+       "Error reading file 'bad.dna', line 2: the 2 plants of the entry need more alleles than the rest of the file "
+       "holds"},
+      {" 1\n 2000000000\n 1 2\n",
+       "Error reading file 'bad.dna', line 2: the 2000000000 plants of the entry need more alleles than the rest of "
+       "the file holds"},
       {" 1\n x\n", "Error reading file 'bad.dna', line 2: 'x' is not an integer"},
       {" 1\n -1\n", "Error reading file 'bad.dna', line 2: the number of plants -1 is out of range"},
   };

@@ -17,9 +17,19 @@
 
 #include "Brlibm_Closedown.h"
 #include "Brlibm_ReadGESystem.h"
+#include "Brlibm_Cross.h"
+#include "Brlibm_CrossCommon.h"
+#include "Brlibm_Initialise.h"
+#include "Brlibm_ReadPopulation.h"
+#include "Brlibm_UpdateGESystem.h"
 #include "GESystem.h"
 #include "SimulatorTestSupport.h"
+#include "StrategySet.h"
+#include "Tallis_FindGPValues.h"
+#include "Tallis_ReadZMP.h"
 #include "TempDir.h"
+#include "numerics/Random.h"
+#include "runtime/Units.h"
 
 namespace {
 
@@ -109,6 +119,70 @@ INSTANTIATE_TEST_SUITE_P(Examples, SimulatorExample, ::testing::Values("simulato
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });
+
+// How many plants get a non-zero composite 102, the example's marker-assisted index, over F2
+// families of 40 plants (the selfs of the F1 of crossing-block individuals k and k + 1, k = 1..10:
+// within them linkage ties the marker to the genes near it), under a G-E system (model 1's gene
+// effects) and its crossing block, and the example's strategy file with its composite lines
+// replaced by `composites` (when given).
+long long marker_assisted_plants(const fs::path& ges, const fs::path& crossing_block,
+                                 const std::string& composites = "") {
+  testsupport::SimulatorFolder dir;
+  std::string zmp = dir.read((kExample / "strategies.zmp").string());
+  if (!composites.empty()) {
+    const std::size_t from = zmp.find(" 2  2  2\n"), to = zmp.find(" 2  4  1  0  1.0  1.0\n") + 22;
+    zmp.replace(from, to - from, composites);
+  }
+  dir.write("strategies.zmp", zmp);
+  brlib::BRLIB_READGESYSTEM(ges.string());
+  brlib::BRLIB_UPDATEGESYSTEM();
+  rt::open(23, "strategies.zmp", rt::Status::Old);
+  rt::open(40, "log.err");
+  std::int32_t flag = -1;
+  tallis::TALLIS_READZMP(flag);
+  EXPECT_EQ(flag, 0) << dir.read("log.err");
+
+  brlib::Population block, f1, f2;
+  brlib::BRLIB_READPOPULATION(block, crossing_block.string());
+  tallis::SelectionRound round;
+  round.PlotsPerLocation = 1;
+  round.PlantsPerPlot = 40;
+  round.NumTestLocations = 1;
+  round.TestLocationETs.make(1, 1, 1);
+  round.UsedETs.make(1, 1, 1);
+  num::RNSET(9999);
+  long long plants = 0;
+  for (int k = 1; k <= 10; ++k) {
+    f1.PopSize = 1;
+    brlib::BRLIB_INITIALISE(int(brlib::RecordPart::Genotypes), f1);
+    f1.Parents(1, 1) = k;
+    f1.Parents(1, 2) = k + 1;
+    brlib::BRLIB_CROSS(block, f1, int(brlib::CrossMode::TwoParent));
+    f2.PopSize = round.PlantsPerPlot;
+    brlib::BRLIB_INITIALISE(int(brlib::RecordPart::Genotypes), f2);
+    brlib::BRLIB_CROSSCOMMON(f1, f2, int(brlib::MatingDesign::Selfing));
+    tallis::ValueTable genotypic, phenotypic;
+    tallis::TALLIS_FINDGPVALUES(f2, round, 0, genotypic, phenotypic);
+    for (int i = 1; i <= f2.PopSize; ++i) plants += phenotypic(i, brlib::ge_system().NumTraits + 2) != 0.0f;
+  }
+  for (brlib::Population* p : {&block, &f1, &f2}) brlib::BRLIB_CLOSEDOWN(7, *p);
+  return plants;
+}
+
+// The example's former composite 102, a marker-assisted index of the marker score itself on a
+// marker without values, was 0 for every plant: its regression had a constant response (and a
+// response equal to its own molecular score would leave the index's matrix singular). The
+// example's index is of Yield, whose regression takes the marker in the families where the
+// marker follows a gene of effect.
+TEST(ExampleSystem, TheMarkerAssistedIndexIsAtWork) {
+  const fs::path engine = fs::path(BRINDLE_EXAMPLES_DIR) / "engine" / "expected";
+  EXPECT_EQ(marker_assisted_plants(engine / "example.ges", engine / "example_drawn.pop",
+                                   " 2  2  3\n 1  1  1  2  0.5  0.5\n 2  4  0  1  2  1.0  1.0  1.0\n"),
+            0);
+  const long long plants = marker_assisted_plants(kExample / "example.ges", kExample / "crossing-block.pop");
+  EXPECT_GT(plants, 0);
+  EXPECT_EQ(plants % 40, 0);  // a family's index is made for all its plants or for none
+}
 
 class ExampleResults : public ::testing::Test {
 protected:

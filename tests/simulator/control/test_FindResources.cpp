@@ -145,4 +145,22 @@ TEST_F(FindResourcesTest, AdvanceOnlyInTheFirstRoundAndTheFirstFailingStrategySt
   EXPECT_EQ(stop, "Strategy= 2--Too strong within-family selection!");
 }
 
+// The tables are bounded even where the plan cannot be written: a threshold keeps all it may.
+TEST_F(FindResourcesTest, TablesBeyondTheMachineStopEvenUnderAThreshold) {
+  const std::string family = "Strategy= 1 Round=X Families=5 Plants=12500000000--A family's plants (2500000000) is "
+                             "more than a population holds (2147483647)!";
+  EXPECT_EQ(plan(one_round(5, "50000 50000", "bulk", "1 1 TV 0.5", "0")), (Lines{kTitle, "Can't be determined!", ""}));
+  EXPECT_EQ(stop, family);
+  EXPECT_EQ(run_log, Lines{family});
+
+  // A hundred million crosses of a thousand plants each: the plan is written, then the stop names the round.
+  const Lines res = plan(one_round(100000000, "1 1000", "bulk", "0", "0"));
+  ASSERT_EQ(res.size(), 4u);
+  EXPECT_EQ(res[1], row(" X", 100000000, 100000000000, 100000000, 100000000000));
+  const std::string round = "Strategy= 1 Round=X Families=100000000 Plants=100000000000--The families and their "
+                            "plants would take ";
+  EXPECT_EQ(stop.substr(0, round.size()), round) << stop;
+  EXPECT_NE(stop.find(" MiB, more than the machine's memory ("), std::string::npos) << stop;
+}
+
 }  // namespace

@@ -311,6 +311,22 @@ TEST_F(ReadZMPTest, ShortEnvironmentListTakesTheNextLineAsItsValues) {
   EXPECT_EQ(round.AmongFamilySelection.SelectedTraits(1).SelectionMode, brlib::fit("TN", 6));
 }
 
+TEST_F(ReadZMPTest, RepeatCountsCountTheValuesTheyStandFor) {
+  EXPECT_EQ(read("markers.ges", edit({{kRound2, " Y doublecross superbulk 1 1 400 400*0"}})),
+            Lines{"   Strategy 1 read succesfully!"});
+  EXPECT_EQ(flag, 0);
+  const tallis::SelectionRound& round = tallis::pellam().Strategies(1).Generations(1).Rounds(2);
+  EXPECT_EQ(round.TestLocationETs.size(), 400u);
+  EXPECT_EQ(round.TestLocationETs(400), 0);
+
+  // One value short of the count, through the repeat count, still fails.
+  tallis::release_strategy_set();
+  brlib::BRLIB_CLOSEDOWN(9);
+  rt::close_all();
+  EXPECT_EQ(read("markers.ges", edit({{kRound2, " Y doublecross superbulk 1 1 40000 399*0"}})),
+            Lines{"--ZMP error: number of test locations (40000) exceeds what the file can hold! (s.zmp, line 11)"});
+}
+
 TEST_F(ReadZMPTest, ParentsFileWithMoreRecordsThanNeededIsAccepted) {
   std::string pox = "Model CrossID parents\n";
   for (int m = 1; m <= 2; ++m)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
@@ -130,7 +133,7 @@ TEST_F(TallisProgramTest, ResourcesStopClosesDownAndSaysWhy) {
 TEST_F(TallisProgramTest, CompletedRunWithParentsFile) {
   example();
   std::string zmp = dir.read("good.zmp");
-  zmp.replace(zmp.find("random"), 6, "p.pox ");
+  zmp.replace(zmp.find("random  1  50"), 6, "p.pox ");
   dir.write("good.zmp", zmp);
   std::string pox = "Model CrossID FemaleParent MaleParent\n";
   for (int m = 1; m <= 2; ++m)
@@ -167,6 +170,154 @@ TEST_F(TallisProgramTest, CompletedRunWithParentsFile) {
       << log[15];
   EXPECT_EQ(existing_results(dir), results_but({".pou", ".coe"}));
   EXPECT_EQ(dir.read("p.pox"), pox);
+}
+
+// A parents file for models 1..2 and crosses 1..4: parents 1 and 2 and 0 in the other columns,
+// with `row` in place of the record of model `model`, cross `cross`.
+std::string parents_file(const std::string& row = "", int model = 0, int cross = 0) {
+  std::string pox = "Model CrossID FemaleParent MaleParent\n";
+  for (int m = 1; m <= 2; ++m)
+    for (int c = 1; c <= 4; ++c)
+      pox += m == model && c == cross ? row + "\n" : std::to_string(m) + " " + std::to_string(c) + " 1 2 0 0 0 0\n";
+  return pox;
+}
+
+TEST_F(TallisProgramTest, ParentsAreCheckedAtStartUpInTheColumnsThatAreUsed) {
+  example();
+  std::string zmp = dir.read("good.zmp");
+  zmp.replace(zmp.find("random  1  50"), 6, "p.pox ");
+  dir.write("good.zmp", zmp);
+  Lines console = kConfirmations;
+  console.insert(console.end(), {" good.zmp file read successfully!", ""});
+
+  // 0 for the backcross, topcross and double-cross parents, which no round propagates by.
+  dir.write("p.pox", parents_file());
+  Run r = run();
+  EXPECT_EQ(r.status, 0);
+  const Lines log = run_log();
+  EXPECT_NE(std::find(log.begin(), log.end(), " Simulation completed successfully!"), log.end());
+  EXPECT_GT(crlf_lines(dir.read("run1.fit")).size(), 10u);
+
+  struct Case {
+    const char* name;
+    std::string from, to;  // an edit of the strategy file
+    std::string row;       // model 2 cross 3
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"a female parent of 0", "", "", "2 3 0 2 0 0 0 0",
+       "    Model=       2 Cross=       3 FemaleParent=0 is not an individual of the crossing block (1 to 24) "
+       "(p.pox, line 8)"},
+      {"a male parent beyond the crossing block", "", "", "2 3 1 25 0 0 0 0",
+       "    Model=       2 Cross=       3 MaleParent=25 is not an individual of the crossing block (1 to 24) "
+       "(p.pox, line 8)"},
+      {"a double cross reads its parents", " Cross2 self", " Cross2 doublecross", "2 3 1 2 0 0 3 3",
+       "    Model=       1 Cross=       1 DblcrossFemale=0 is not an individual of the crossing block (1 to 24) "
+       "(p.pox, line 2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    remove_results();
+    std::string edited = zmp;
+    if (!c.from.empty()) edited.replace(edited.find(c.from), c.from.size(), c.to);
+    dir.write("good.zmp", edited);
+    dir.write("p.pox", parents_file(c.row, 2, 3));
+    r = run();
+    EXPECT_EQ(r.status, 1);
+    Lines expected = console;
+    expected.push_back("--Parents in POX file out of range, and the program stops!");
+    EXPECT_EQ(r.console, expected);
+    const Lines refused = run_log();
+    ASSERT_GE(refused.size(), 2u);
+    EXPECT_EQ(refused[refused.size() - 2], " --Parents in POX file out of range, and the program stops!");
+    EXPECT_EQ(refused.back(), c.detail);
+    // Neither the resources plan nor a title line was written.
+    EXPECT_EQ(dir.read("run1.res"), "");
+    EXPECT_EQ(dir.read("run1.fit"), "");
+  }
+}
+
+TEST_F(TallisProgramTest, TablesBeyondTheMachineAreRefusedAtStartUp) {
+  struct Case {
+    const char* name;
+    std::string from, to;
+    std::string message;  // the start of the run log's last line
+  };
+  const Case cases[] = {
+      {"accumulators of 2e9 cycles", " 2  3  2  4 ", " 2  3  2000000000  4 ",
+       "Number of cycles=2000000000--The result accumulators would take "},
+      {"1e9 crosses", " 2  3  2  4 ", " 2  3  2  1000000000 ", ""},
+      {"a random-mated population of 2e9", "random  1  50", "random  1  2000000000",
+       "Random mated population size=2000000000--The random-mated populations would take "},
+      {"a family of 3e9 plants", "Line   self        pedigree  1 4 1  1", "Line   self  pedigree  1 1500000000 2  1 1",
+       "Strategy= 1 Round=Line Families=6 Plants=18000000000--A family's plants (3000000000) is more than a "
+       "population holds (2147483647)!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string zmp = [&] {
+      dir.copy("good.zmp");
+      return dir.read("good.zmp");
+    }();
+    ASSERT_NE(zmp.find(c.from), std::string::npos);
+    zmp.replace(zmp.find(c.from), c.from.size(), c.to);
+    example(zmp);
+    const Run r = run();
+    EXPECT_EQ(r.status, 1);
+    const std::string last = run_log().back();
+    EXPECT_EQ(last.substr(0, c.message.size()), c.message) << last;
+    EXPECT_TRUE(last.find("more than the machine's memory") != std::string::npos ||
+                last.find("is more than a population holds (2147483647)!") != std::string::npos)
+        << last;
+    EXPECT_EQ(r.console.back(), last);
+    EXPECT_EQ(dir.read("run1.fit"), "");  // no title line: nothing was allocated or simulated
+  }
+}
+
+TEST_F(TallisProgramTest, InputsAmongTheResultFilesAreRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* name;
+    std::string ges, pop, parents;  // the files' names
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a parents file named like the new .pox", "markers.ges", "cb.pop", "run1.pox",
+       "--The parents file run1.pox is also a result file of this run, and the program stops!"},
+      {"a G-E system named like the run log", "run1.err", "cb.pop", "",
+       "--The G-E system file run1.err is also a result file of this run, and the program stops!"},
+      {"a crossing block named like the .fit", "markers.ges", "./run1.fit", "",
+       "--The crossing-block file ./run1.fit is also a result file of this run, and the program stops!"},
+      {"a crossing block named like a record's population file", "markers.ges", "run1_001_002_003_004.pop", "",
+       "--The crossing-block file run1_001_002_003_004.pop is also a result file of this run, and the program "
+       "stops!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    remove_results();
+    example();
+    dir.copy("markers.ges", c.ges);
+    dir.copy("cb.pop", c.pop);
+    std::string zmp = dir.read("good.zmp");
+    zmp.replace(zmp.find(" 4  0  0  0  1"), 14, " 4  0  0  1  1");  // population output on
+    if (!c.parents.empty()) {
+      zmp.replace(zmp.find("random  1  50"), 6, c.parents);
+      dir.write(c.parents, parents_file());
+    }
+    dir.write("good.zmp", zmp);
+    dir.write("Tallis.mio", c.ges + "\n" + c.pop + "\ngood.zmp\nrun1\n");
+    const std::string before = dir.read(c.ges) + dir.read(c.pop) + (c.parents.empty() ? "" : dir.read(c.parents));
+
+    const Run r = run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console, Lines{c.message});
+    EXPECT_EQ(dir.read(c.ges) + dir.read(c.pop) + (c.parents.empty() ? "" : dir.read(c.parents)), before);
+    if (c.ges != "run1.err") EXPECT_EQ(dir.read("run1.err"), "");
+  }
+  // Without population output no record's population file is written: the same name is an input.
+  example();
+  dir.copy("cb.pop", "run1_001_002_003_004.pop");
+  dir.write("Tallis.mio", "markers.ges\nrun1_001_002_003_004.pop\ngood.zmp\nrun1\n");
+  EXPECT_EQ(run().status, 0);
 }
 
 }  // namespace
