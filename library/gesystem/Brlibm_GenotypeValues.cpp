@@ -11,6 +11,7 @@
 #include "GenotypeClass.h"
 #include "GenotypeValueSupport.h"
 #include "Population.h"
+#include "numerics/RandomLanes.h"
 
 namespace brlib {
 
@@ -50,17 +51,14 @@ struct TraitGenes {
   bool two_alleles = false;
   GeneRun run{false, 0};
   // Two-allele genes in one table per environment type: the three class values of gene e at
-  // 3e..3e+2, the types per_type (3 x genes) apart.
+  // 4e..4e+2 (a fourth, 0, pads each gene to a vector of four), the types per_type (4 x genes)
+  // apart.
   std::vector<float> table;
   std::size_t per_type = 0;
 };
 
 // Scratch kept between calls so that evaluating many small families allocates nothing; the
 // operation is not re-entrant (the plug-in may call parts 1 and 2 only from inside part 3).
-std::vector<std::uint16_t>& index_scratch() {
-  static std::vector<std::uint16_t> v;
-  return v;
-}
 std::vector<float>& sum_scratch() {
   static std::vector<float> v;
   return v;
@@ -91,7 +89,7 @@ GeneRun gene_run(const std::vector<AdditiveTerm>& terms) {
 }
 
 void build_additive_table(TraitGenes& genes) {
-  genes.per_type = 3 * genes.terms.size();
+  genes.per_type = 4 * genes.terms.size();
   genes.table.resize(genes.per_type * std::size_t(genes.num_ets));
   for (int et = 0; et < genes.num_ets; ++et) {
     float* out = genes.table.data() + std::size_t(et) * genes.per_type;
@@ -100,6 +98,7 @@ void build_additive_table(TraitGenes& genes) {
       *out++ = in[0];
       *out++ = in[1];
       *out++ = in[2];
+      *out++ = 0.0f;
     }
   }
 }
@@ -152,13 +151,129 @@ const TraitGenes& trait_genes(const GESystem& ges, const Trait& tr, int trait) {
   return genes;
 }
 
-// Individuals evaluated together, each slot's sums in independent chains; the sums of each
-// individual and slot are still taken gene by gene in order, so they round exactly as one at a
-// time.
-constexpr int kGroup = 8;
-// Genes per pass over a group: each homologue is read in long runs, and the group's class
-// indices (16 bits) stay in the second-level cache.
-constexpr int kGeneChunk = 4096;
+// Individuals evaluated together, each in its own lane: the sums of each individual and slot
+// are still taken gene by gene in order, so they round exactly as one at a time. A group is two
+// halves of eight, one vector each.
+constexpr int kGroup = 16;
+constexpr int kHalf = 8;
+// Genes per pass over a group: the group's classes stay in the first-level cache.
+constexpr std::size_t kGeneChunk = 1024;
+
+// The classes (0, 1, 2) of a group over one chunk of genes, gene-major within each half:
+// classes[h * kHalf * kGeneChunk + kHalf * e + b] for individual kHalf * h + b.
+std::vector<std::uint8_t>& class_block() {
+  static std::vector<std::uint8_t> v(kGroup * kGeneChunk);
+  return v;
+}
+// The same classes individual-major, as they are read from the homologues: one row of
+// kGeneChunk per individual.
+std::vector<std::uint8_t>& class_rows() {
+  static std::vector<std::uint8_t> v(kGroup * kGeneChunk);
+  return v;
+}
+
+inline std::size_t block_offset(int b, std::size_t e) {
+  return std::size_t(b / kHalf) * kHalf * kGeneChunk + kHalf * e + std::size_t(b % kHalf);
+}
+
+void transpose_portable(const std::uint8_t* rows, std::size_t m, std::uint8_t* block) {
+  for (int b = 0; b < kGroup; ++b)
+    for (std::size_t e = 0; e < m; ++e) block[block_offset(b, e)] = rows[std::size_t(b) * kGeneChunk + e];
+}
+
+// The environment-type tables that the lanes of one slot use: the first lane's type at 0, each
+// other type with the lanes that take it.
+struct SlotTables {
+  int count = 0;
+  const float* table[kGroup];
+  std::uint16_t lanes[kGroup];  // bit b: lane b takes table k
+};
+
+// sums[b] += the class values of lane b over genes 0..m-1 of the chunk, gene by gene.
+void accumulate_portable(const SlotTables& slot, const std::uint8_t* block, std::size_t m, float* sums) {
+  const float* lane_table[kGroup];
+  for (int k = 0; k < slot.count; ++k)
+    for (int b = 0; b < kGroup; ++b)
+      if (slot.lanes[k] >> b & 1u) lane_table[b] = slot.table[k];
+  float sum[kGroup];
+  for (int b = 0; b < kGroup; ++b) sum[b] = sums[b];
+  for (std::size_t e = 0; e < m; ++e)
+    for (int b = 0; b < kGroup; ++b) sum[b] += lane_table[b][4 * e + block[block_offset(b, e)]];
+  for (int b = 0; b < kGroup; ++b) sums[b] = sum[b];
+}
+
+#if NUM_HAVE_X86_LANES
+
+// Eight rows of 16 classes (kGeneChunk apart) into 16 genes of eight lanes, gene-major: bytes,
+// then pairs, then quadruples interleaved.
+NUM_TARGET_AVX2 inline void transpose_8x16(const std::uint8_t* rows, std::uint8_t* out) {
+  __m128i r[8], a[8], c[8];
+  for (int b = 0; b < 8; ++b) r[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + std::size_t(b) * kGeneChunk));
+  for (int k = 0; k < 4; ++k) {
+    a[2 * k] = _mm_unpacklo_epi8(r[2 * k], r[2 * k + 1]);      // lanes 2k, 2k+1 of genes 0-7
+    a[2 * k + 1] = _mm_unpackhi_epi8(r[2 * k], r[2 * k + 1]);  // ... of genes 8-15
+  }
+  for (int k = 0; k < 2; ++k)
+    for (int hi = 0; hi < 2; ++hi) {
+      const __m128i x = a[4 * k + hi], y = a[4 * k + 2 + hi];  // lanes 4k..4k+3
+      c[4 * k + 2 * hi] = _mm_unpacklo_epi16(x, y);
+      c[4 * k + 2 * hi + 1] = _mm_unpackhi_epi16(x, y);
+    }
+  // c[q] (q < 4): lanes 0-3 of genes 4q..4q+3; c[4 + q]: lanes 4-7 of the same genes.
+  for (int q = 0; q < 4; ++q) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32 * q), _mm_unpacklo_epi32(c[q], c[4 + q]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32 * q + 16), _mm_unpackhi_epi32(c[q], c[4 + q]));
+  }
+}
+
+NUM_TARGET_AVX2 void transpose_avx2(const std::uint8_t* rows, std::size_t m, std::uint8_t* block) {
+  for (int h = 0; h < kGroup / kHalf; ++h)
+    for (std::size_t e = 0; e < m; e += 16)
+      transpose_8x16(rows + std::size_t(h) * kHalf * kGeneChunk + e, block + std::size_t(h) * kHalf * kGeneChunk + kHalf * e);
+}
+
+// The class values of eight lanes at gene e: each lane's class picks from the gene's four
+// values, a table per environment type blended in by its lanes.
+NUM_TARGET_AVX2 inline __m256 lane_values(const SlotTables& slot, const __m256i (&mask)[2 * kGroup], int half,
+                                          const __m256i classes, std::size_t e) {
+  __m256 v = _mm256_permutevar_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(slot.table[0] + 4 * e)), classes);
+  for (int k = 1; k < slot.count; ++k) {
+    const __m256 w =
+        _mm256_permutevar_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(slot.table[k] + 4 * e)), classes);
+    v = _mm256_blendv_ps(v, w, _mm256_castsi256_ps(mask[2 * k + half]));
+  }
+  return v;
+}
+
+NUM_TARGET_AVX2 void accumulate_avx2(const SlotTables& slot, const std::uint8_t* block, std::size_t m, float* sums) {
+  __m256i mask[2 * kGroup];  // [2k + half]: all ones in the lanes of the half that take table k
+  const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  for (int k = 0; k < slot.count; ++k)
+    for (int h = 0; h < 2; ++h) {
+      const __m256i lanes = _mm256_set1_epi32(int(slot.lanes[k] >> (kHalf * h) & 0xFFu));
+      mask[2 * k + h] = _mm256_cmpeq_epi32(_mm256_and_si256(lanes, bit), bit);
+    }
+  const std::uint8_t* second = block + kHalf * kGeneChunk;
+  __m256 s0 = _mm256_loadu_ps(sums), s1 = _mm256_loadu_ps(sums + kHalf);
+  for (std::size_t e = 0; e < m; ++e) {
+    const __m256i c0 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + kHalf * e)));
+    const __m256i c1 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(second + kHalf * e)));
+    s0 = _mm256_add_ps(s0, lane_values(slot, mask, 0, c0, e));
+    s1 = _mm256_add_ps(s1, lane_values(slot, mask, 1, c1, e));
+  }
+  _mm256_storeu_ps(sums, s0);
+  _mm256_storeu_ps(sums + kHalf, s1);
+}
+
+#endif
+
+bool vector_lanes() {
+#if NUM_HAVE_X86_LANES
+  return num::stream_path() != num::StreamPath::Portable;
+#else
+  return false;
+#endif
+}
 
 // Individuals first..first+count-1 (count <= kGroup) through the table, when all their alleles
 // are 1 or 2 and all their slots name an environment type; false (nothing written) otherwise.
@@ -180,49 +295,67 @@ bool additive_group(const Population& population, PopulationValues& values, int 
   }
   const std::vector<AdditiveTerm>& terms = genes.terms;
   const std::size_t num_genes = terms.size();
-  // Class indices within a chunk, individual-major: index[b * kGeneChunk + e] = 3e + class - 1.
-  auto& index = index_scratch();
-  index.resize(std::size_t(kGeneChunk) * kGroup);
   const std::int8_t* h[kGroup];
   for (int b = 0; b < kGroup; ++b) h[b] = population.Genotype.homologue(member[b], 1).data();
   const std::size_t second = std::size_t(population.Genotype.num_genes());
+  const bool vector = vector_lanes();
+  std::uint8_t* rows = class_rows().data();
+  std::uint8_t* block = class_block().data();
 
   for (std::size_t start = 0; start < num_genes; start += kGeneChunk) {
-    const std::size_t m = std::min<std::size_t>(kGeneChunk, num_genes - start);
+    const std::size_t m = std::min(kGeneChunk, num_genes - start);
     // Alleles 1 and 2 as 0 and 1; any other allele leaves a bit above the lowest.
     std::uint8_t bad = 0;
     for (int b = 0; b < kGroup; ++b) {
-      std::uint16_t* ix = index.data() + std::size_t(b) * kGeneChunk;
+      std::uint8_t* c = rows + std::size_t(b) * kGeneChunk;
       if (genes.run.contiguous) {
         const std::int8_t* h1 = h[b] + genes.run.first + start;
         const std::int8_t* h2 = h1 + second;
         for (std::size_t e = 0; e < m; ++e) {
           const std::uint8_t a1 = std::uint8_t(h1[e] - 1), a2 = std::uint8_t(h2[e] - 1);
           bad |= std::uint8_t(a1 | a2);
-          ix[e] = std::uint16_t(3 * e + a1 + a2);
+          c[e] = std::uint8_t(a1 + a2);
         }
       } else {
         for (std::size_t e = 0; e < m; ++e) {
           const std::size_t gene = std::size_t(terms[start + e].gene);
           const std::uint8_t a1 = std::uint8_t(h[b][gene] - 1), a2 = std::uint8_t(h[b][second + gene] - 1);
           bad |= std::uint8_t(a1 | a2);
-          ix[e] = std::uint16_t(3 * e + a1 + a2);
+          c[e] = std::uint8_t(a1 + a2);
         }
       }
+      // The vector transpose takes whole runs of 16 genes.
+      std::fill(c + m, c + (m + 15) / 16 * 16, std::uint8_t(0));
     }
     if ((bad & ~1u) != 0) return false;
+#if NUM_HAVE_X86_LANES
+    if (vector)
+      transpose_avx2(rows, m, block);
+    else
+#endif
+      transpose_portable(rows, m, block);
+
     for (int s = 0; s < num_slots; ++s) {
-      float sum[kGroup];
-      const float* chunk[kGroup];
+      SlotTables slot;
       for (int b = 0; b < kGroup; ++b) {
-        sum[b] = sums[std::size_t(s) * kGroup + std::size_t(b)];
-        chunk[b] = genes.table.data() + std::size_t(values.EnvSlotET.row(member[b])[s] - 1) * genes.per_type +
-                   3 * start;
+        const float* table = genes.table.data() +
+                             std::size_t(values.EnvSlotET.row(member[b])[s] - 1) * genes.per_type + 4 * start;
+        int k = 0;
+        while (k < slot.count && slot.table[k] != table) ++k;
+        if (k == slot.count) {
+          slot.table[k] = table;
+          slot.lanes[k] = 0;
+          ++slot.count;
+        }
+        slot.lanes[k] = std::uint16_t(slot.lanes[k] | 1u << b);
       }
-      const std::uint16_t* ix = index.data();
-      for (std::size_t e = 0; e < m; ++e)
-        for (int b = 0; b < kGroup; ++b) sum[b] += chunk[b][ix[std::size_t(b) * kGeneChunk + e]];
-      for (int b = 0; b < kGroup; ++b) sums[std::size_t(s) * kGroup + std::size_t(b)] = sum[b];
+      float* sum = sums.data() + std::size_t(s) * kGroup;
+#if NUM_HAVE_X86_LANES
+      if (vector)
+        accumulate_avx2(slot, block, m, sum);
+      else
+#endif
+        accumulate_portable(slot, block, m, sum);
     }
   }
   for (int b = 0; b < count; ++b) {
