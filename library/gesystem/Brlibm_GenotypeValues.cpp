@@ -30,10 +30,18 @@ struct AdditiveTerm {
   unsigned alleles;    // NumAlleles
 };
 
-// Where the trait's genes lie in a homologue: often one run of consecutive genes.
-struct GeneRun {
-  bool contiguous;
-  std::size_t first;
+// Genes per pass over a group of individuals: the group's classes stay in the nearer caches.
+constexpr std::size_t kGeneChunk = 1024;
+// The stretch of a homologue that a pass may read whole: its genes' classes are found at their
+// offsets in it (most traits' genes lie close together, often in one run).
+constexpr std::size_t kSpanLimit = 4 * kGeneChunk;
+
+// One pass: terms start..start+m-1. A dense pass reads genes lo..lo+width-1 of the homologues;
+// a sparse one (genes spread wider) reads its m genes one by one (width m).
+struct GenePass {
+  std::size_t start, m;
+  bool dense;
+  std::size_t lo, width;
 };
 
 // A trait's additive genes as the G-E system stands, checked once and kept until the system
@@ -49,7 +57,8 @@ struct TraitGenes {
   std::vector<AdditiveTerm> terms;
   int highest_gene = 0;  // 1-based; every population evaluated must hold it
   bool two_alleles = false;
-  GeneRun run{false, 0};
+  std::vector<GenePass> passes;
+  std::vector<std::uint16_t> offset;  // of each term's classes within its pass's width
   // Two-allele genes in one table per environment type: the three class values of gene e at
   // 4e..4e+2 (a fourth, 0, pads each gene to a vector of four), the types per_type (4 x genes)
   // apart.
@@ -81,11 +90,22 @@ std::vector<std::uint8_t>& network_applies() {
                      ", slot " + std::to_string(slot));
 }
 
-GeneRun gene_run(const std::vector<AdditiveTerm>& terms) {
-  const int first = terms.empty() ? 0 : terms.front().gene;
-  for (std::size_t e = 0; e < terms.size(); ++e)
-    if (terms[e].gene != first + int(e)) return {false, 0};
-  return {true, std::size_t(first)};
+void plan_passes(TraitGenes& genes) {
+  genes.passes.clear();
+  genes.offset.resize(genes.terms.size());
+  for (std::size_t start = 0; start < genes.terms.size(); start += kGeneChunk) {
+    const std::size_t m = std::min(kGeneChunk, genes.terms.size() - start);
+    int lo = genes.terms[start].gene, hi = lo;
+    for (std::size_t e = start; e < start + m; ++e) {
+      lo = std::min(lo, genes.terms[e].gene);
+      hi = std::max(hi, genes.terms[e].gene);
+    }
+    const std::size_t span = std::size_t(hi - lo) + 1;
+    const bool dense = span <= kSpanLimit;
+    for (std::size_t e = start; e < start + m; ++e)
+      genes.offset[e] = std::uint16_t(dense ? std::size_t(genes.terms[e].gene - lo) : e - start);
+    genes.passes.push_back({start, m, dense, dense ? std::size_t(lo) : 0, dense ? span : m});
+  }
 }
 
 void build_additive_table(TraitGenes& genes) {
@@ -136,7 +156,7 @@ const TraitGenes& trait_genes(const GESystem& ges, const Trait& tr, int trait) {
   }
   genes.two_alleles = true;
   for (const AdditiveTerm& term : genes.terms) genes.two_alleles = genes.two_alleles && term.alleles == 2;
-  genes.run = gene_run(genes.terms);
+  plan_passes(genes);
   genes.num_ets = num_ets;
   genes.num_genes = num_genes;
   genes.gene_table = ges.Genes.data();
@@ -156,29 +176,32 @@ const TraitGenes& trait_genes(const GESystem& ges, const Trait& tr, int trait) {
 // halves of eight, one vector each.
 constexpr int kGroup = 16;
 constexpr int kHalf = 8;
-// Genes per pass over a group: the group's classes stay in the first-level cache.
-constexpr std::size_t kGeneChunk = 1024;
 
-// The classes (0, 1, 2) of a group over one chunk of genes, gene-major within each half:
-// classes[h * kHalf * kGeneChunk + kHalf * e + b] for individual kHalf * h + b.
+// The classes (0, 1, 2) of a group over one pass's width, gene-major within each half:
+// block[h * kHalf * kSpanLimit + kHalf * j + b] for individual kHalf * h + b.
 std::vector<std::uint8_t>& class_block() {
-  static std::vector<std::uint8_t> v(kGroup * kGeneChunk);
+  static std::vector<std::uint8_t> v(kGroup * kSpanLimit);
   return v;
 }
 // The same classes individual-major, as they are read from the homologues: one row of
-// kGeneChunk per individual.
+// kSpanLimit per individual.
 std::vector<std::uint8_t>& class_rows() {
-  static std::vector<std::uint8_t> v(kGroup * kGeneChunk);
+  static std::vector<std::uint8_t> v(kGroup * kSpanLimit);
+  return v;
+}
+// Per gene of the width: the bits of the group's alleles less 1, OR-ed (above bit 0: not 1 or 2).
+std::vector<std::uint8_t>& allele_bits() {
+  static std::vector<std::uint8_t> v(kSpanLimit);
   return v;
 }
 
-inline std::size_t block_offset(int b, std::size_t e) {
-  return std::size_t(b / kHalf) * kHalf * kGeneChunk + kHalf * e + std::size_t(b % kHalf);
+inline std::size_t block_offset(int b, std::size_t j) {
+  return std::size_t(b / kHalf) * kHalf * kSpanLimit + kHalf * j + std::size_t(b % kHalf);
 }
 
-void transpose_portable(const std::uint8_t* rows, std::size_t m, std::uint8_t* block) {
+void transpose_portable(const std::uint8_t* rows, std::size_t width, std::uint8_t* block) {
   for (int b = 0; b < kGroup; ++b)
-    for (std::size_t e = 0; e < m; ++e) block[block_offset(b, e)] = rows[std::size_t(b) * kGeneChunk + e];
+    for (std::size_t j = 0; j < width; ++j) block[block_offset(b, j)] = rows[std::size_t(b) * kSpanLimit + j];
 }
 
 // The environment-type tables that the lanes of one slot use: the first lane's type at 0, each
@@ -189,8 +212,10 @@ struct SlotTables {
   std::uint16_t lanes[kGroup];  // bit b: lane b takes table k
 };
 
-// sums[b] += the class values of lane b over genes 0..m-1 of the chunk, gene by gene.
-void accumulate_portable(const SlotTables& slot, const std::uint8_t* block, std::size_t m, float* sums) {
+// sums[b] += the class values of lane b over the pass's m genes in order, gene e's classes at
+// offset[e] of the block.
+void accumulate_portable(const SlotTables& slot, const std::uint8_t* block, const std::uint16_t* offset,
+                         std::size_t m, float* sums) {
   const float* lane_table[kGroup];
   for (int k = 0; k < slot.count; ++k)
     for (int b = 0; b < kGroup; ++b)
@@ -198,17 +223,17 @@ void accumulate_portable(const SlotTables& slot, const std::uint8_t* block, std:
   float sum[kGroup];
   for (int b = 0; b < kGroup; ++b) sum[b] = sums[b];
   for (std::size_t e = 0; e < m; ++e)
-    for (int b = 0; b < kGroup; ++b) sum[b] += lane_table[b][4 * e + block[block_offset(b, e)]];
+    for (int b = 0; b < kGroup; ++b) sum[b] += lane_table[b][4 * e + block[block_offset(b, offset[e])]];
   for (int b = 0; b < kGroup; ++b) sums[b] = sum[b];
 }
 
 #if NUM_HAVE_X86_LANES
 
-// Eight rows of 16 classes (kGeneChunk apart) into 16 genes of eight lanes, gene-major: bytes,
+// Eight rows of 16 classes (kSpanLimit apart) into 16 genes of eight lanes, gene-major: bytes,
 // then pairs, then quadruples interleaved.
 NUM_TARGET_AVX2 inline void transpose_8x16(const std::uint8_t* rows, std::uint8_t* out) {
   __m128i r[8], a[8], c[8];
-  for (int b = 0; b < 8; ++b) r[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + std::size_t(b) * kGeneChunk));
+  for (int b = 0; b < 8; ++b) r[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + std::size_t(b) * kSpanLimit));
   for (int k = 0; k < 4; ++k) {
     a[2 * k] = _mm_unpacklo_epi8(r[2 * k], r[2 * k + 1]);      // lanes 2k, 2k+1 of genes 0-7
     a[2 * k + 1] = _mm_unpackhi_epi8(r[2 * k], r[2 * k + 1]);  // ... of genes 8-15
@@ -226,10 +251,10 @@ NUM_TARGET_AVX2 inline void transpose_8x16(const std::uint8_t* rows, std::uint8_
   }
 }
 
-NUM_TARGET_AVX2 void transpose_avx2(const std::uint8_t* rows, std::size_t m, std::uint8_t* block) {
+NUM_TARGET_AVX2 void transpose_avx2(const std::uint8_t* rows, std::size_t width, std::uint8_t* block) {
   for (int h = 0; h < kGroup / kHalf; ++h)
-    for (std::size_t e = 0; e < m; e += 16)
-      transpose_8x16(rows + std::size_t(h) * kHalf * kGeneChunk + e, block + std::size_t(h) * kHalf * kGeneChunk + kHalf * e);
+    for (std::size_t j = 0; j < width; j += 16)
+      transpose_8x16(rows + std::size_t(h) * kHalf * kSpanLimit + j, block + std::size_t(h) * kHalf * kSpanLimit + kHalf * j);
 }
 
 // The class values of eight lanes at gene e: each lane's class picks from the gene's four
@@ -245,7 +270,8 @@ NUM_TARGET_AVX2 inline __m256 lane_values(const SlotTables& slot, const __m256i 
   return v;
 }
 
-NUM_TARGET_AVX2 void accumulate_avx2(const SlotTables& slot, const std::uint8_t* block, std::size_t m, float* sums) {
+NUM_TARGET_AVX2 void accumulate_avx2(const SlotTables& slot, const std::uint8_t* block, const std::uint16_t* offset,
+                                     std::size_t m, float* sums) {
   __m256i mask[2 * kGroup];  // [2k + half]: all ones in the lanes of the half that take table k
   const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
   for (int k = 0; k < slot.count; ++k)
@@ -253,11 +279,12 @@ NUM_TARGET_AVX2 void accumulate_avx2(const SlotTables& slot, const std::uint8_t*
       const __m256i lanes = _mm256_set1_epi32(int(slot.lanes[k] >> (kHalf * h) & 0xFFu));
       mask[2 * k + h] = _mm256_cmpeq_epi32(_mm256_and_si256(lanes, bit), bit);
     }
-  const std::uint8_t* second = block + kHalf * kGeneChunk;
+  const std::uint8_t* second = block + kHalf * kSpanLimit;
   __m256 s0 = _mm256_loadu_ps(sums), s1 = _mm256_loadu_ps(sums + kHalf);
   for (std::size_t e = 0; e < m; ++e) {
-    const __m256i c0 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + kHalf * e)));
-    const __m256i c1 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(second + kHalf * e)));
+    const std::size_t j = kHalf * std::size_t(offset[e]);
+    const __m256i c0 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + j)));
+    const __m256i c1 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(second + j)));
     s0 = _mm256_add_ps(s0, lane_values(slot, mask, 0, c0, e));
     s1 = _mm256_add_ps(s1, lane_values(slot, mask, 1, c1, e));
   }
@@ -294,52 +321,57 @@ bool additive_group(const Population& population, PopulationValues& values, int 
     }
   }
   const std::vector<AdditiveTerm>& terms = genes.terms;
-  const std::size_t num_genes = terms.size();
   const std::int8_t* h[kGroup];
   for (int b = 0; b < kGroup; ++b) h[b] = population.Genotype.homologue(member[b], 1).data();
   const std::size_t second = std::size_t(population.Genotype.num_genes());
   const bool vector = vector_lanes();
   std::uint8_t* rows = class_rows().data();
   std::uint8_t* block = class_block().data();
+  std::uint8_t* bits = allele_bits().data();
 
-  for (std::size_t start = 0; start < num_genes; start += kGeneChunk) {
-    const std::size_t m = std::min(kGeneChunk, num_genes - start);
-    // Alleles 1 and 2 as 0 and 1; any other allele leaves a bit above the lowest.
-    std::uint8_t bad = 0;
+  for (const GenePass& pass : genes.passes) {
+    // Alleles 1 and 2 as 0 and 1, their sum the class; any other allele leaves a bit above the
+    // lowest.
+    const std::size_t width = pass.width, padded = (width + 15) / 16 * 16;
+    std::fill(bits, bits + width, std::uint8_t(0));
     for (int b = 0; b < kGroup; ++b) {
-      std::uint8_t* c = rows + std::size_t(b) * kGeneChunk;
-      if (genes.run.contiguous) {
-        const std::int8_t* h1 = h[b] + genes.run.first + start;
+      std::uint8_t* c = rows + std::size_t(b) * kSpanLimit;
+      if (pass.dense) {
+        const std::int8_t* h1 = h[b] + pass.lo;
         const std::int8_t* h2 = h1 + second;
-        for (std::size_t e = 0; e < m; ++e) {
-          const std::uint8_t a1 = std::uint8_t(h1[e] - 1), a2 = std::uint8_t(h2[e] - 1);
-          bad |= std::uint8_t(a1 | a2);
-          c[e] = std::uint8_t(a1 + a2);
+        for (std::size_t j = 0; j < width; ++j) {
+          const std::uint8_t a1 = std::uint8_t(h1[j] - 1), a2 = std::uint8_t(h2[j] - 1);
+          bits[j] |= std::uint8_t(a1 | a2);
+          c[j] = std::uint8_t(a1 + a2);
         }
       } else {
-        for (std::size_t e = 0; e < m; ++e) {
-          const std::size_t gene = std::size_t(terms[start + e].gene);
+        for (std::size_t j = 0; j < width; ++j) {
+          const std::size_t gene = std::size_t(terms[pass.start + j].gene);
           const std::uint8_t a1 = std::uint8_t(h[b][gene] - 1), a2 = std::uint8_t(h[b][second + gene] - 1);
-          bad |= std::uint8_t(a1 | a2);
-          c[e] = std::uint8_t(a1 + a2);
+          bits[j] |= std::uint8_t(a1 | a2);
+          c[j] = std::uint8_t(a1 + a2);
         }
       }
       // The vector transpose takes whole runs of 16 genes.
-      std::fill(c + m, c + (m + 15) / 16 * 16, std::uint8_t(0));
+      std::fill(c + width, c + padded, std::uint8_t(0));
     }
+    // Only the trait's own genes count: a dense pass also reads the genes between them.
+    const std::uint16_t* offset = genes.offset.data() + pass.start;
+    std::uint8_t bad = 0;
+    for (std::size_t e = 0; e < pass.m; ++e) bad |= bits[offset[e]];
     if ((bad & ~1u) != 0) return false;
 #if NUM_HAVE_X86_LANES
     if (vector)
-      transpose_avx2(rows, m, block);
+      transpose_avx2(rows, padded, block);
     else
 #endif
-      transpose_portable(rows, m, block);
+      transpose_portable(rows, width, block);
 
     for (int s = 0; s < num_slots; ++s) {
       SlotTables slot;
       for (int b = 0; b < kGroup; ++b) {
         const float* table = genes.table.data() +
-                             std::size_t(values.EnvSlotET.row(member[b])[s] - 1) * genes.per_type + 4 * start;
+                             std::size_t(values.EnvSlotET.row(member[b])[s] - 1) * genes.per_type + 4 * pass.start;
         int k = 0;
         while (k < slot.count && slot.table[k] != table) ++k;
         if (k == slot.count) {
@@ -352,10 +384,10 @@ bool additive_group(const Population& population, PopulationValues& values, int 
       float* sum = sums.data() + std::size_t(s) * kGroup;
 #if NUM_HAVE_X86_LANES
       if (vector)
-        accumulate_avx2(slot, block, m, sum);
+        accumulate_avx2(slot, block, offset, pass.m, sum);
       else
 #endif
-        accumulate_portable(slot, block, m, sum);
+        accumulate_portable(slot, block, offset, pass.m, sum);
     }
   }
   for (int b = 0; b < count; ++b) {
