@@ -189,12 +189,6 @@ std::vector<std::uint8_t>& class_rows() {
   static std::vector<std::uint8_t> v(kGroup * kSpanLimit);
   return v;
 }
-// Per gene of the width: the bits of the group's alleles less 1, OR-ed (above bit 0: not 1 or 2).
-std::vector<std::uint8_t>& allele_bits() {
-  static std::vector<std::uint8_t> v(kSpanLimit);
-  return v;
-}
-
 inline std::size_t block_offset(int b, std::size_t j) {
   return std::size_t(b / kHalf) * kHalf * kSpanLimit + kHalf * j + std::size_t(b % kHalf);
 }
@@ -217,7 +211,8 @@ struct SlotTables {
 void accumulate_portable(const SlotTables& slot, const std::uint8_t* block, const std::uint16_t* offset,
                          std::size_t m, float* sums) {
   const float* lane_table[kGroup];
-  for (int k = 0; k < slot.count; ++k)
+  std::fill(lane_table, lane_table + kGroup, slot.table[0]);
+  for (int k = 1; k < slot.count; ++k)
     for (int b = 0; b < kGroup; ++b)
       if (slot.lanes[k] >> b & 1u) lane_table[b] = slot.table[k];
   float sum[kGroup];
@@ -327,39 +322,44 @@ bool additive_group(const Population& population, PopulationValues& values, int 
   const bool vector = vector_lanes();
   std::uint8_t* rows = class_rows().data();
   std::uint8_t* block = class_block().data();
-  std::uint8_t* bits = allele_bits().data();
 
   for (const GenePass& pass : genes.passes) {
     // Alleles 1 and 2 as 0 and 1, their sum the class; any other allele leaves a bit above the
     // lowest.
     const std::size_t width = pass.width, padded = (width + 15) / 16 * 16;
-    std::fill(bits, bits + width, std::uint8_t(0));
+    const std::uint16_t* offset = genes.offset.data() + pass.start;
+    std::uint8_t seen = 0;
     for (int b = 0; b < kGroup; ++b) {
-      std::uint8_t* c = rows + std::size_t(b) * kSpanLimit;
+      std::uint8_t* __restrict c = rows + std::size_t(b) * kSpanLimit;
       if (pass.dense) {
-        const std::int8_t* h1 = h[b] + pass.lo;
-        const std::int8_t* h2 = h1 + second;
+        const std::int8_t* __restrict h1 = h[b] + pass.lo;
+        const std::int8_t* __restrict h2 = h1 + second;
         for (std::size_t j = 0; j < width; ++j) {
           const std::uint8_t a1 = std::uint8_t(h1[j] - 1), a2 = std::uint8_t(h2[j] - 1);
-          bits[j] |= std::uint8_t(a1 | a2);
+          seen |= std::uint8_t(a1 | a2);
           c[j] = std::uint8_t(a1 + a2);
         }
       } else {
         for (std::size_t j = 0; j < width; ++j) {
           const std::size_t gene = std::size_t(terms[pass.start + j].gene);
           const std::uint8_t a1 = std::uint8_t(h[b][gene] - 1), a2 = std::uint8_t(h[b][second + gene] - 1);
-          bits[j] |= std::uint8_t(a1 | a2);
+          seen |= std::uint8_t(a1 | a2);
           c[j] = std::uint8_t(a1 + a2);
         }
       }
       // The vector transpose takes whole runs of 16 genes.
       std::fill(c + width, c + padded, std::uint8_t(0));
     }
-    // Only the trait's own genes count: a dense pass also reads the genes between them.
-    const std::uint16_t* offset = genes.offset.data() + pass.start;
-    std::uint8_t bad = 0;
-    for (std::size_t e = 0; e < pass.m; ++e) bad |= bits[offset[e]];
-    if ((bad & ~1u) != 0) return false;
+    // Another allele in a dense pass may lie between the trait's genes: only its own genes count.
+    if ((seen & ~1u) != 0) {
+      std::uint8_t bad = 0;
+      for (int b = 0; b < kGroup; ++b)
+        for (std::size_t e = pass.start; e < pass.start + pass.m; ++e) {
+          const std::size_t gene = std::size_t(terms[e].gene);
+          bad |= std::uint8_t(std::uint8_t(h[b][gene] - 1) | std::uint8_t(h[b][second + gene] - 1));
+        }
+      if ((bad & ~1u) != 0) return false;
+    }
 #if NUM_HAVE_X86_LANES
     if (vector)
       transpose_avx2(rows, padded, block);
