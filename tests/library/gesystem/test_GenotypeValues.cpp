@@ -13,7 +13,6 @@
 #include "GenotypeClass.h"
 #include "Brlibm_SpecifyRandomEffects.h"
 #include "GenotypeValuesTestSystem.h"
-#include "numerics/Random.h"
 #include "runtime/Stop.h"
 
 namespace {
@@ -23,26 +22,12 @@ using namespace gvtest;
 
 class GenotypeValues : public ::testing::Test {
 protected:
-  void SetUp() override {
-    BRLIB_CLOSEDOWN(9);
-    saved_path_ = num::stream_path();
-  }
-  void TearDown() override {
-    num::set_stream_path(saved_path_);
-    BRLIB_CLOSEDOWN(9);
-  }
+  void SetUp() override { BRLIB_CLOSEDOWN(9); }
+  void TearDown() override { BRLIB_CLOSEDOWN(9); }
 
 private:
-  num::StreamPath saved_path_ = num::StreamPath::Portable;
+  StreamPathGuard path_;
 };
-
-// The portable path first, then the vector paths the processor has.
-std::vector<num::StreamPath> available_paths() {
-  std::vector<num::StreamPath> paths;
-  for (auto p : {num::StreamPath::Portable, num::StreamPath::Avx2, num::StreamPath::Avx512})
-    if (num::stream_path_available(p)) paths.push_back(p);
-  return paths;
-}
 
 // The value of individual i in column q, slot s: the listed values summed in the stated order
 // (additive genes, then networks that act in the slot's environment type), each sum rounded.
@@ -277,28 +262,6 @@ TEST_F(GenotypeValues, BrokenInvariantsStopInsteadOfReadingOutside) {
     c.spoil(pop);
     EXPECT_THROW(BRLIB_GENOTYPEVALUES(pop, pop.Values), rt::Fatal) << c.what;
   }
-}
-
-// Long runs of two-allele genes, as the table path takes them: genes past one pass of the
-// group, a trait over a run of consecutive genes, one over every third gene backwards and one
-// whose genes jump from end to end of the genome (read one by one), both allele models.
-SystemLayout long_two_allele_system(int model) {
-  SystemLayout layout;
-  layout.allele_model = model;
-  layout.epistasis = 0;
-  layout.et_freq = {0.3f, 0.3f, 0.4f};
-  layout.num_traits = 3;
-  const int genes = 4200;
-  layout.alleles.assign(genes, 2);
-  layout.slot_traits.assign(genes, {1, 2, 3});
-  layout.additive.resize(4);
-  for (int g = 1; g <= genes; ++g) layout.additive[1].emplace_back(g, 1);
-  for (int g = genes; g >= 1; g -= 3) layout.additive[2].emplace_back(g, 2);
-  for (int g = 1; g <= 700; ++g) {
-    layout.additive[3].emplace_back(g, 3);
-    layout.additive[3].emplace_back(genes + 1 - g, 3);
-  }
-  return layout;
 }
 
 TEST_F(GenotypeValues, TwoAlleleTablesMatchBruteForceOnLongRandomSystems) {
