@@ -463,7 +463,7 @@ TEST_F(TPEValues, TwoAlleleGenesInLanesMatchBruteForceAndFollowNewValues) {
         if (round == 1) {
           for (int g = 1; g <= ge_system().NumGenes; g += 5) ge_system().Genes(g).GenoValue(1, 1, 1) += 2.0f;
           BRLIB_DEFINETPEENTITYVALUES(2);
-        } else {
+        } else if (round == 2) {
           for (TPEEntity& entity : ge_system().Traits(2).TPEEntities) entity.TPEValues(3) -= 1.0f;
           ge_system_changed();
         }
