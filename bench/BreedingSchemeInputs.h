@@ -46,9 +46,11 @@ inline void write_inputs(int genes, const Extent& extent) {
   std::mt19937 draw(20261214);
   std::vector<int> alleles(std::size_t(kLines) * std::size_t(genes));
   for (int& a : alleles) a = 1 + int(draw() & 1u);
-  siminputs::write_population(
-      kLines, genes, [&](int i, int g, int) { return alleles[std::size_t(i - 1) * std::size_t(genes) + std::size_t(g - 1)]; },
-      "scheme.pop");
+  // Inbred: both homologues of a line alike.
+  const auto allele = [&](int i, int g, int) {
+    return alleles[std::size_t(i - 1) * std::size_t(genes) + std::size_t(g - 1)];
+  };
+  siminputs::write_population(kLines, genes, allele, "scheme.pop");
 
   std::ostringstream zmp;
   zmp << "! no composites\n 0\n"

@@ -42,7 +42,8 @@ void BM_BreedingScheme(benchmark::State& state) {
   const double n = double(state.iterations());
   state.counters["genes"] = genes;
   state.counters["s_scheme"] = seconds / n;
-  state.counters["ms_per_cycle_per_1000_plants"] = seconds / (n * double(cycles)) * 1e3 / (schemebench::kCyclePlants / 1e3);
+  const double thousands_of_plants = double(schemebench::kCyclePlants) / 1e3;
+  state.counters["ms_per_cycle_per_1000_plants"] = seconds / (n * double(cycles)) * 1e3 / thousands_of_plants;
   state.counters["s_per_1000_genes"] = seconds / n / (genes / 1e3);
   state.counters["s_draws"] = draws / n;
   state.counters["ratio_to_draws"] = seconds / draws;

@@ -85,7 +85,8 @@ void accumulate_portable(const SlotTables& slot, const std::uint8_t* block, cons
 // then pairs, then quadruples interleaved.
 NUM_TARGET_AVX2 inline void transpose_8x16(const std::uint8_t* rows, std::uint8_t* out) {
   __m128i r[8], a[8], c[8];
-  for (int b = 0; b < 8; ++b) r[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + std::size_t(b) * kSpanLimit));
+  for (int b = 0; b < 8; ++b)
+    r[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + std::size_t(b) * kSpanLimit));
   for (int k = 0; k < 4; ++k) {
     a[2 * k] = _mm_unpacklo_epi8(r[2 * k], r[2 * k + 1]);      // lanes 2k, 2k+1 of genes 0-7
     a[2 * k + 1] = _mm_unpackhi_epi8(r[2 * k], r[2 * k + 1]);  // ... of genes 8-15
@@ -106,7 +107,8 @@ NUM_TARGET_AVX2 inline void transpose_8x16(const std::uint8_t* rows, std::uint8_
 NUM_TARGET_AVX2 void transpose_avx2(const std::uint8_t* rows, std::size_t width, std::uint8_t* block) {
   for (int h = 0; h < kGroup / kHalf; ++h)
     for (std::size_t j = 0; j < width; j += 16)
-      transpose_8x16(rows + std::size_t(h) * kHalf * kSpanLimit + j, block + std::size_t(h) * kHalf * kSpanLimit + kHalf * j);
+      transpose_8x16(rows + std::size_t(h) * kHalf * kSpanLimit + j,
+                     block + std::size_t(h) * kHalf * kSpanLimit + kHalf * j);
 }
 
 // The class values of eight lanes at gene e: each lane's class picks from the gene's four

@@ -54,7 +54,8 @@ private:
 // For the individuals member[0..kGroup-1] of the population, which holds every gene of the set:
 // adds to sums[s * kGroup + b] the values of individual member[b]'s genes in table
 // table_of[s * kGroup + b], for each slot s < num_slots. False (the sums then partly added)
-// when an allele of a gene of the set is not 1 or 2.
+// when an allele of a gene of the set is not 1 or 2. Keeps its scratch between calls: not
+// re-entrant.
 bool add_group(const Population& population, const int (&member)[kGroup], const GeneSet& genes, int num_slots,
                const int* table_of, float* sums);
 
