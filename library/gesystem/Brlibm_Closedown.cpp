@@ -117,6 +117,7 @@ void BRLIB_CLOSEDOWN8(ScoreRecord& score) {
 // table (NumChromosomes of a system without genes) never reaches outside it.
 void BRLIB_CLOSEDOWN9() {
   GESystem& ge = ge_system();
+  ge_system_changed();
 
   for (Chromosome& c : ge.Chromosomes) c.ChromGenes.release();
   ge.Chromosomes.release();

@@ -114,6 +114,7 @@ void BRLIB_DEFINETPEENTITYVALUES(int code) {
 
 void BRLIB_DEFINETPEENTITYVALUES1() {
   GESystem& ges = ge_system();
+  ge_system_changed();  // the entity lists and their values are made again
   if (!ges.Traits.made()) return;
   const int num_traits = std::min(ges.NumTraits, ges.Traits.upper());
   const int num_ets = ges.NumETs;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "AdditiveLanes.h"
 #include "Bounded.h"
 #include "Brlibmp_CGLookupGenotypeValues.h"
 #include "GESystem.h"
@@ -16,6 +18,9 @@ namespace brlib {
 namespace {
 
 using namespace genotype_values_support;
+using additive_lanes::add_group;
+using additive_lanes::GeneSet;
+using additive_lanes::kGroup;
 
 constexpr const char* kRoutine = "Brlib_GenotypeValues";
 constexpr std::int32_t kCropGrowthLookup = 101;
@@ -28,22 +33,30 @@ struct AdditiveTerm {
   unsigned alleles;    // NumAlleles
 };
 
+// A trait's additive genes as the G-E system stands, checked once and kept until the system
+// changes, so that the many small families of a breeding cycle share them.
+struct TraitGenes {
+  // What the list was made from: a change of any of them makes it again.
+  std::optional<std::uint64_t> revision;
+  int num_ets = 0;
+  int num_genes = 0;
+  const Gene* gene_table = nullptr;
+  const std::int32_t* gene_list = nullptr;
+
+  std::vector<AdditiveTerm> terms;
+  int highest_gene = 0;  // 1-based; every population evaluated must hold it
+  bool two_alleles = false;
+  GeneSet lanes;  // two-allele genes: one table per environment type
+};
+
 // Scratch kept between calls so that evaluating many small families allocates nothing; the
 // operation is not re-entrant (the plug-in may call parts 1 and 2 only from inside part 3).
-std::vector<AdditiveTerm>& additive_terms() {
-  static std::vector<AdditiveTerm> v;
-  return v;
-}
-std::vector<float>& additive_table() {
-  static std::vector<float> v;
-  return v;
-}
-std::vector<std::uint16_t>& index_scratch() {
-  static std::vector<std::uint16_t> v;
-  return v;
-}
 std::vector<float>& sum_scratch() {
   static std::vector<float> v;
+  return v;
+}
+std::vector<int>& table_scratch() {
+  static std::vector<int> v;
   return v;
 }
 std::vector<int>& class_scratch() {
@@ -64,111 +77,82 @@ std::vector<std::uint8_t>& network_applies() {
                      ", slot " + std::to_string(slot));
 }
 
-// Individuals evaluated together, each slot's sums in independent chains; the sums of each
-// individual and slot are still taken gene by gene in order, so they round exactly as one at a
-// time.
-constexpr int kGroup = 8;
-// Genes per pass over a group: each homologue is read in long runs, and the group's class
-// indices (16 bits) stay in the second-level cache.
-constexpr int kGeneChunk = 4096;
-
-// The trait's two-allele genes in one table per environment type: the three class values of
-// gene e at 3e..3e+2, the types per_type apart.
-struct AdditiveTable {
-  const float* values;
-  std::size_t per_type;  // 3 x genes
-};
-
-// Where the trait's genes lie in a homologue: often one run of consecutive genes.
-struct GeneRun {
-  bool contiguous;
-  std::size_t first;
-};
-
-GeneRun gene_run(const std::vector<AdditiveTerm>& terms) {
-  const int first = terms.empty() ? 0 : terms.front().gene;
-  for (std::size_t e = 0; e < terms.size(); ++e)
-    if (terms[e].gene != first + int(e)) return {false, 0};
-  return {true, std::size_t(first)};
-}
-
-AdditiveTable build_additive_table(const std::vector<AdditiveTerm>& terms, int num_ets) {
-  auto& table = additive_table();
-  const std::size_t per_type = 3 * terms.size();
-  table.resize(per_type * std::size_t(num_ets));
-  for (int et = 0; et < num_ets; ++et) {
-    float* out = table.data() + std::size_t(et) * per_type;
-    for (const AdditiveTerm& term : terms) {
-      const float* in = term.table + std::size_t(et) * std::size_t(term.stride);
-      *out++ = in[0];
-      *out++ = in[1];
-      *out++ = in[2];
+void build_lanes(TraitGenes& genes) {
+  std::vector<int> positions;
+  for (const AdditiveTerm& term : genes.terms) positions.push_back(term.gene);
+  genes.lanes.assign(positions, genes.num_ets);
+  for (int et = 0; et < genes.num_ets; ++et)
+    for (std::size_t e = 0; e < genes.terms.size(); ++e) {
+      const AdditiveTerm& term = genes.terms[e];
+      genes.lanes.set_values(et, e, term.table + std::size_t(et) * std::size_t(term.stride));
     }
-  }
-  return {table.data(), per_type};
 }
 
-// Individuals first..first+kGroup-1 through the table, when all their alleles are 1 or 2 and
-// all their slots name an environment type; false (nothing written) otherwise.
-bool additive_group(const Population& population, PopulationValues& values, int column, int first,
-                    const std::vector<AdditiveTerm>& terms, const GeneRun& genes,
-                    const AdditiveTable& table, int num_slots, int num_ets) {
+// The additive genes of trait `trait` (record tr), made again only when the system changed.
+const TraitGenes& trait_genes(const GESystem& ges, const Trait& tr, int trait) {
+  static std::vector<TraitGenes> kept;  // by trait number
+  if (kept.size() <= std::size_t(trait)) kept.resize(std::size_t(trait) + 1);
+  TraitGenes& genes = kept[std::size_t(trait)];
+  const int num_genes = tr.NumAdditiveGenes;
+  const int num_ets = ges.NumETs;
+  if (genes.revision == ge_system_revision() && genes.num_ets == num_ets && genes.num_genes == num_genes &&
+      genes.gene_table == ges.Genes.data() && genes.gene_list == tr.AdditiveGenes.data())
+    return genes;
+
+  genes.revision.reset();
+  if (!tr.AdditiveGenes.made() || tr.AdditiveGenes.upper() < num_genes || !tr.GeneTraitSlot.made() ||
+      tr.GeneTraitSlot.upper() < num_genes)
+    library_error(kRoutine, "gene list of trait " + std::to_string(trait) + " too short");
+  genes.terms.clear();
+  genes.highest_gene = 0;
+  for (int e = 1; e <= num_genes; ++e) {
+    const int g = tr.AdditiveGenes(e);
+    const int k = tr.GeneTraitSlot(e);
+    if (!ges.Genes.made() || g < 1 || g > ges.Genes.upper())
+      library_error(kRoutine, "gene " + std::to_string(g) + " not in the G-E system or the population");
+    const Gene& gene = ges.Genes(g);
+    const int n = gene.NumAlleles;
+    const auto& table = gene.GenoValue;
+    if (n < 1 || !table.made() || k < 1 || k > table.upper(1) || table.upper(2) < num_ets ||
+        table.upper(3) < class_count(n))
+      library_error(kRoutine, "value table of gene " + std::to_string(g) + " too small");
+    genes.terms.push_back({table.run(k, 1), int(table.extent(3)), g - 1, unsigned(n)});
+    genes.highest_gene = std::max(genes.highest_gene, g);
+  }
+  genes.two_alleles = true;
+  for (const AdditiveTerm& term : genes.terms) genes.two_alleles = genes.two_alleles && term.alleles == 2;
+  genes.num_ets = num_ets;
+  genes.num_genes = num_genes;
+  genes.gene_table = ges.Genes.data();
+  genes.gene_list = tr.AdditiveGenes.data();
+  genes.lanes.assign({}, 0);
+  if (genes.two_alleles) build_lanes(genes);
+  genes.revision = ge_system_revision();
+  return genes;
+}
+
+// Individuals first..first+count-1 (count <= kGroup) through the lanes, when all their alleles
+// are 1 or 2 and all their slots name an environment type; false (nothing written) otherwise.
+// A short group is padded with its last individual, whose extra sums are dropped.
+bool additive_group(const Population& population, PopulationValues& values, int column, int first, int count,
+                    const TraitGenes& genes, int num_slots) {
+  int member[kGroup];
+  for (int b = 0; b < kGroup; ++b) member[b] = first + std::min(b, count - 1);
   auto& sums = sum_scratch();
+  auto& table_of = table_scratch();
   sums.resize(std::size_t(num_slots) * kGroup);
+  table_of.resize(std::size_t(num_slots) * kGroup);
   for (int b = 0; b < kGroup; ++b) {
-    const std::int32_t* slot_et = values.EnvSlotET.row(first + b);
-    const float* gvalue = values.GValue.run(first + b, column);
+    const std::int32_t* slot_et = values.EnvSlotET.row(member[b]);
+    const float* gvalue = values.GValue.run(member[b], column);
     for (int s = 0; s < num_slots; ++s) {
-      if (unsigned(slot_et[s] - 1) >= unsigned(num_ets)) return false;
+      if (unsigned(slot_et[s] - 1) >= unsigned(genes.num_ets)) return false;
       sums[std::size_t(s) * kGroup + std::size_t(b)] = gvalue[s];
+      table_of[std::size_t(s) * kGroup + std::size_t(b)] = slot_et[s] - 1;
     }
   }
-  const std::size_t num_genes = terms.size();
-  // Class indices within a chunk, individual-major: index[b * kGeneChunk + e] = 3e + class - 1.
-  auto& index = index_scratch();
-  index.resize(std::size_t(kGeneChunk) * kGroup);
-  const std::int8_t* h[kGroup];
-  for (int b = 0; b < kGroup; ++b) h[b] = population.Genotype.homologue(first + b, 1).data();
-  const std::size_t second = std::size_t(population.Genotype.num_genes());
-
-  for (std::size_t start = 0; start < num_genes; start += kGeneChunk) {
-    const std::size_t m = std::min<std::size_t>(kGeneChunk, num_genes - start);
-    // Alleles 1 and 2 as 0 and 1; any other allele leaves a bit above the lowest.
-    std::uint8_t bad = 0;
-    for (int b = 0; b < kGroup; ++b) {
-      std::uint16_t* ix = index.data() + std::size_t(b) * kGeneChunk;
-      if (genes.contiguous) {
-        const std::int8_t* h1 = h[b] + genes.first + start;
-        const std::int8_t* h2 = h1 + second;
-        for (std::size_t e = 0; e < m; ++e) {
-          const std::uint8_t a1 = std::uint8_t(h1[e] - 1), a2 = std::uint8_t(h2[e] - 1);
-          bad |= std::uint8_t(a1 | a2);
-          ix[e] = std::uint16_t(3 * e + a1 + a2);
-        }
-      } else {
-        for (std::size_t e = 0; e < m; ++e) {
-          const std::size_t gene = std::size_t(terms[start + e].gene);
-          const std::uint8_t a1 = std::uint8_t(h[b][gene] - 1), a2 = std::uint8_t(h[b][second + gene] - 1);
-          bad |= std::uint8_t(a1 | a2);
-          ix[e] = std::uint16_t(3 * e + a1 + a2);
-        }
-      }
-    }
-    if ((bad & ~1u) != 0) return false;
-    for (int s = 0; s < num_slots; ++s) {
-      float sum[kGroup];
-      const float* chunk[kGroup];
-      for (int b = 0; b < kGroup; ++b) {
-        sum[b] = sums[std::size_t(s) * kGroup + std::size_t(b)];
-        chunk[b] = table.values + std::size_t(values.EnvSlotET.row(first + b)[s] - 1) * table.per_type + 3 * start;
-      }
-      const std::uint16_t* ix = index.data();
-      for (std::size_t e = 0; e < m; ++e)
-        for (int b = 0; b < kGroup; ++b) sum[b] += chunk[b][ix[std::size_t(b) * kGeneChunk + e]];
-      for (int b = 0; b < kGroup; ++b) sums[std::size_t(s) * kGroup + std::size_t(b)] = sum[b];
-    }
-  }
-  for (int b = 0; b < kGroup; ++b) {
+  if (!add_group(population, member, genes.lanes, num_slots, table_of.data(), sums.data())) return false;
+  for (int b = 0; b < count; ++b) {
     float* gvalue = values.GValue.run(first + b, column);
     for (int s = 0; s < num_slots; ++s) gvalue[s] = sums[std::size_t(s) * kGroup + std::size_t(b)];
   }
@@ -205,38 +189,21 @@ void BRLIB_GENOTYPEVALUES1(const Population& population, PopulationValues& value
   const int num_ets = ges.NumETs;
   if (num_genes < 1 || pop_size < 1 || num_slots < 1) return;
   check_population_values(kRoutine, population, values, pop_size, column, num_slots);
-  if (!tr.AdditiveGenes.made() || tr.AdditiveGenes.upper() < num_genes || !tr.GeneTraitSlot.made() ||
-      tr.GeneTraitSlot.upper() < num_genes)
-    library_error(kRoutine, "gene list of trait " + std::to_string(trait) + " too short");
-
-  auto& terms = additive_terms();
-  terms.clear();
-  for (int e = 1; e <= num_genes; ++e) {
-    const int g = tr.AdditiveGenes(e);
-    const int k = tr.GeneTraitSlot(e);
-    const Gene& gene = gene_at(kRoutine, ges, population, g);
-    const int n = gene.NumAlleles;
-    const auto& table = gene.GenoValue;
-    if (n < 1 || !table.made() || k < 1 || k > table.upper(1) || table.upper(2) < num_ets ||
-        table.upper(3) < class_count(n))
-      library_error(kRoutine, "value table of gene " + std::to_string(g) + " too small");
-    terms.push_back({table.run(k, 1), int(table.extent(3)), g - 1, unsigned(n)});
-  }
+  const TraitGenes& genes = trait_genes(ges, tr, trait);
+  if (genes.highest_gene > population.Genotype.num_genes())
+    for (const AdditiveTerm& term : genes.terms) gene_at(kRoutine, ges, population, term.gene + 1);
+  const std::vector<AdditiveTerm>& terms = genes.terms;
   auto& cls = class_scratch();
   cls.resize(std::size_t(num_genes));
 
   // Two-allele genes go through one table per environment type, a group of individuals at a
-  // time; a group with an allele or a slot out of range, and the last individuals, go one by
-  // one below, which also reports the fault where it lies.
-  bool two_alleles = true;
-  for (const AdditiveTerm& term : terms) two_alleles = two_alleles && term.alleles == 2;
+  // time (the last group padded); a group with an allele or a slot out of range goes one by one
+  // below with all after it, which also reports the fault where it lies.
   int first = 1;
-  if (two_alleles) {
-    const AdditiveTable table = build_additive_table(terms, num_ets);
-    const GeneRun genes = gene_run(terms);
-    for (; first + kGroup - 1 <= pop_size; first += kGroup)
-      if (!additive_group(population, values, column, first, terms, genes, table, num_slots, num_ets)) break;
-  }
+  if (genes.two_alleles)
+    for (; first <= pop_size; first += kGroup)
+      if (!additive_group(population, values, column, first, std::min(kGroup, pop_size - first + 1), genes, num_slots))
+        break;
 
   for (int i = first; i <= pop_size; ++i) {
     const std::int8_t* h1 = population.Genotype.homologue(i, 1).data();

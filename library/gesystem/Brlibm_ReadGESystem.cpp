@@ -143,6 +143,7 @@ void BRLIB_READGESYSTEM(const std::optional<std::string>& name) {
   if (path.empty() || !rt::try_open(kGESystemUnit, path, rt::Status::Old))
     rt::stop("G-E system input file does not exist!");
 
+  ge_system_changed();  // a read that fails part way leaves a system of its own too
   try {
     BRLIB_CHECKVERSION(kGESystemUnit, kGESystemFileKind);
     BRLIB_READGESYSTEM1(kGESystemUnit);

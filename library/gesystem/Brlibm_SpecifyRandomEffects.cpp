@@ -92,6 +92,7 @@ void BRLIB_SPECIFYRANDOMEFFECTS() {
 
   draw_gene_effects(ges);
   draw_network_values(ges);
+  ge_system_changed();
 
   // Swap it out again: the next model starts where this one stopped.
   num::RNGET(files.EffectsSeed);

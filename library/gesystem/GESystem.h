@@ -153,6 +153,14 @@ struct GESystem {
 // The process's one G-E system (module data; created empty on first use).
 GESystem& ge_system();
 
+// The one place that invalidates what is derived from the G-E system (the genotype-value tables,
+// the trait gene and TPE entity lists, the recombination thresholds): every routine that reads,
+// releases or redraws genes, traits, effects or TPE entities calls it, and each derived table is
+// made again at its next use.
+void ge_system_changed();
+// Counts the changes; a derived table remembers the revision it was made from.
+std::uint64_t ge_system_revision();
+
 // The TPE value of a quantity given per environment type: the ETFreq-weighted sum of value(e)
 // over e = 1..NumETs, formed in double.
 template <class Value>

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "GESystem.h"
@@ -147,20 +148,13 @@ NUM_TARGET_AVX512 std::uint32_t gamete_avx512(std::uint32_t s, const std::uint32
 }  // namespace
 
 const std::uint32_t* thresholds(const GESystem& ge) {
-  static std::vector<std::uint32_t> rf_bits;  // the frequencies the thresholds were made from
   static std::vector<std::uint32_t> cached;
+  static std::optional<std::uint64_t> made_at;
   const std::size_t n = ge.NumGenes > 0 ? std::size_t(ge.NumGenes) : 0;
-  if (rf_bits.size() != n) {
-    rf_bits.assign(n, 0);
-    cached.assign(n, num::uniform_threshold(0.0f));  // the bits of 0.0f
-  }
-  for (std::size_t g = 0; g < n; ++g) {
-    const float r = ge.Genes(int(g) + 1).RecombFreq;
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(r);
-    if (bits != rf_bits[g]) {
-      rf_bits[g] = bits;
-      cached[g] = num::uniform_threshold(r);
-    }
+  if (made_at != ge_system_revision() || cached.size() != n) {
+    cached.resize(n);
+    for (std::size_t g = 0; g < n; ++g) cached[g] = num::uniform_threshold(ge.Genes(int(g) + 1).RecombFreq);
+    made_at = ge_system_revision();
   }
   return cached.data();
 }

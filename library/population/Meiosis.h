@@ -13,8 +13,8 @@ struct GESystem;
 
 namespace meiosis {
 
-// The thresholds of the G-E system's genes, gene 1 first; recomputed only for genes whose
-// recombination frequency changed since the last call. Valid until the next call.
+// The thresholds of the G-E system's genes, gene 1 first; made again only after the system
+// changed (ge_system_changed). Valid until the next call.
 const std::uint32_t* thresholds(const GESystem& ge);
 
 // One gamete of n genes into out; `source` holds homologue 1 followed by homologue 2 (n apart).

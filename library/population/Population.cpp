@@ -29,10 +29,7 @@ void AlleleBuffer::allocate(std::size_t size) {
   size_ = size;
 }
 
-AlleleBuffer::AlleleBuffer(std::size_t size) {
-  allocate(size);
-  if (size_ > 0) std::memset(p_, 0, size_);
-}
+AlleleBuffer::AlleleBuffer(std::size_t size) { allocate(size); }
 
 AlleleBuffer::AlleleBuffer(const AlleleBuffer& other) {
   allocate(other.size_);

@@ -52,7 +52,7 @@ private:
 class AlleleBuffer {
 public:
   AlleleBuffer() = default;
-  explicit AlleleBuffer(std::size_t size);  // all 0
+  explicit AlleleBuffer(std::size_t size);  // contents unset: the table clears them when it must
   AlleleBuffer(const AlleleBuffer& other);
   AlleleBuffer& operator=(const AlleleBuffer& other) {
     if (this != &other) {
@@ -87,9 +87,9 @@ private:
 // of an individual follows its homologue 1 directly.
 //
 // A table made again (a population refilled every generation) keeps its storage when it is
-// large enough, so its pages are touched once. The new table reads as all 0 as ever: the old
-// alleles are cleared at the first access, or never where a writer declares that it overwrites
-// every individual (overwrite).
+// large enough, so its pages are touched once. The new table reads as all 0 as ever: old or
+// unset alleles are cleared at the first access, or never where a writer declares that it
+// overwrites every individual (overwrite).
 class GenotypeTable {
 public:
   GenotypeTable() = default;
@@ -113,14 +113,16 @@ public:
     n_genes_ = detail::extent(1, num_genes);
     const std::size_t need = used();
     // Storage up to twice the need is kept; more would hold memory a shrunken population does not use.
-    if (v_.size() >= need && v_.size() / 2 <= need) {
-      stale_ = need > 0;
-    } else {
+    if (v_.size() < need || v_.size() / 2 > need) {
       v_ = AlleleBuffer();  // the old block goes before the new one comes
       v_ = AlleleBuffer(need);
-      stale_ = false;
     }
+    stale_ = need > 0;
     made_ = true;
+  }
+  // Individuals 1..count stay as they are, those after them leave; the storage is kept.
+  void shrink(int count) {
+    n_ind_ = std::min(n_ind_, detail::extent(1, count));
   }
   void release() {
     v_ = AlleleBuffer();

@@ -70,6 +70,7 @@ void Families::copy_to(int f, Population& out) const {
     return;
   }
   brlib::BRLIB_INITIALISE(int(RecordPart::Genotypes), out);
+  out.Genotype.overwrite(n);
   const std::size_t first = first_[index(f)];
   std::memcpy(out.Genotype.homologue(1, 1).data(), alleles_.data() + first * row(), std::size_t(n) * row());
   for (int j = 1; j <= n; ++j) {

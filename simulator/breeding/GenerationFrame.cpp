@@ -130,6 +130,7 @@ void copy_individual(const brlib::Population& from, int individual, brlib::Popul
              " outside 1.." + std::to_string(from.PopSize));
   const std::int8_t* source = from.Genotype.homologue(individual, 1).data();
   const std::size_t row = std::size_t(to.Genotype.num_genes()) * 2;
+  to.Genotype.overwrite(to.PopSize);
   for (int j = 1; j <= to.PopSize; ++j) std::memcpy(to.Genotype.homologue(j, 1).data(), source, row);
 }
 

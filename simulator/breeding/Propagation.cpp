@@ -65,6 +65,7 @@ void clone(const Population& prev, Population& next, brlib::Array1<int>& work) {
   num::RNUND(n, prev.PopSize, work.data());
   const std::size_t row = std::size_t(next.Genotype.num_genes()) * 2;
   // Both homologues of an individual lie side by side: one copy per plant.
+  next.Genotype.overwrite(n);
   for (int j = 1; j <= n; ++j)
     std::memcpy(next.Genotype.homologue(j, 1).data(), prev.Genotype.homologue(work(j), 1).data(), row);
 }

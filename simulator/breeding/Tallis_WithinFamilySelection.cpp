@@ -6,26 +6,12 @@
 #include <vector>
 
 #include "Brlibm_Closedown.h"
-#include "Brlibm_Initialise.h"
 #include "Tallis_SelectionProcedure.h"
 
 namespace tallis {
 
 namespace {
-
 constexpr int kGenotypes = static_cast<int>(brlib::RecordPart::Genotypes);
-
-// Copies plant `from` of one population into row `to` of another: both homologues, both parents.
-void copy_plant(const brlib::Population& source, int from, brlib::Population& target, int to) {
-  for (int h = 1; h <= 2; ++h) {
-    const auto src = source.Genotype.homologue(from, h);
-    const auto dst = target.Genotype.homologue(to, h);
-    std::memcpy(dst.data(), src.data(), std::min(src.size(), dst.size()));
-  }
-  target.Parents(to, 1) = source.Parents(from, 1);
-  target.Parents(to, 2) = source.Parents(from, 2);
-}
-
 }  // namespace
 
 void TALLIS_WITHINFAMILYSELECTION(brlib::Population& family, int first_value_column, const ValueTable& values,
@@ -43,17 +29,22 @@ void TALLIS_WITHINFAMILYSELECTION(brlib::Population& family, int first_value_col
   // Every plant survives: the family already stands as it would be rebuilt.
   if (s == n) return;
 
-  brlib::Population work;
-  work.PopSize = s;
-  brlib::BRLIB_INITIALISE(kGenotypes, work);
+  // The survivors move up in place, so the family keeps its storage for the next one made in it.
+  const std::size_t row = 2 * std::size_t(family.Genotype.num_genes());
+  brlib::Array2<std::int32_t> parents;
+  parents.make(1, s, 1, 2);
   int j = 0;
-  for (int i = 1; i <= n; ++i)
-    if (flags[std::size_t(i - 1)] == 1) copy_plant(family, i, work, ++j);
-  // The survivors' arrays become the family's; the family's old arrays leave with the work record.
-  std::swap(family.Genotype, work.Genotype);
-  std::swap(family.Parents, work.Parents);
+  for (int i = 1; i <= n; ++i) {
+    if (flags[std::size_t(i - 1)] != 1) continue;
+    ++j;
+    if (j != i && row > 0)
+      std::memcpy(family.Genotype.homologue(j, 1).data(), family.Genotype.homologue(i, 1).data(), row);
+    parents(j, 1) = family.Parents(i, 1);
+    parents(j, 2) = family.Parents(i, 2);
+  }
+  family.Genotype.shrink(s);
+  family.Parents = std::move(parents);
   family.PopSize = s;
-  brlib::BRLIB_CLOSEDOWN(kGenotypes, work);
 }
 
 }  // namespace tallis

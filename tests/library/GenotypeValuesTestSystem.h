@@ -11,6 +11,7 @@
 #include "Brlibm_Initialise.h"
 #include "GESystem.h"
 #include "Population.h"
+#include "numerics/Random.h"
 
 namespace gvtest {
 
@@ -205,5 +206,47 @@ inline int combination_by_radix(const Population& pop, int i, const std::vector<
   }
   return index + 1;
 }
+
+// Long runs of two-allele genes, as the table path takes them: genes past one pass of the
+// group, a trait over a run of consecutive genes, one over every third gene backwards and one
+// whose genes jump from end to end of the genome (read one by one), both allele models.
+inline SystemLayout long_two_allele_system(int model) {
+  SystemLayout layout;
+  layout.allele_model = model;
+  layout.epistasis = 0;
+  layout.et_freq = {0.3f, 0.3f, 0.4f};
+  layout.num_traits = 3;
+  const int genes = 4200;
+  layout.alleles.assign(genes, 2);
+  layout.slot_traits.assign(genes, {1, 2, 3});
+  layout.additive.resize(4);
+  for (int g = 1; g <= genes; ++g) layout.additive[1].emplace_back(g, 1);
+  for (int g = genes; g >= 1; g -= 3) layout.additive[2].emplace_back(g, 2);
+  for (int g = 1; g <= 700; ++g) {
+    layout.additive[3].emplace_back(g, 3);
+    layout.additive[3].emplace_back(genes + 1 - g, 3);
+  }
+  return layout;
+}
+
+// The portable path first, then the vector paths the processor has.
+inline std::vector<num::StreamPath> available_paths() {
+  std::vector<num::StreamPath> paths;
+  for (auto p : {num::StreamPath::Portable, num::StreamPath::Avx2, num::StreamPath::Avx512})
+    if (num::stream_path_available(p)) paths.push_back(p);
+  return paths;
+}
+
+// Puts the stream path in force at its making back when it goes.
+class StreamPathGuard {
+public:
+  StreamPathGuard() : saved_(num::stream_path()) {}
+  ~StreamPathGuard() { num::set_stream_path(saved_); }
+  StreamPathGuard(const StreamPathGuard&) = delete;
+  StreamPathGuard& operator=(const StreamPathGuard&) = delete;
+
+private:
+  num::StreamPath saved_;
+};
 
 }  // namespace gvtest

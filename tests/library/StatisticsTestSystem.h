@@ -39,6 +39,7 @@ inline void set_gene_values(int g, int e, float aa, float ab, float bb, int slot
   gene.GenoValue(slot, e, 1) = aa;
   gene.GenoValue(slot, e, 2) = ab;
   gene.GenoValue(slot, e, 3) = bb;
+  ge_system_changed();
 }
 
 // Rebuilds the TPE entity lists after the value tables changed.

@@ -11,6 +11,7 @@
 #include "Brlibm_Closedown.h"
 #include "Brlibm_GenotypeValues.h"
 #include "GenotypeClass.h"
+#include "Brlibm_SpecifyRandomEffects.h"
 #include "GenotypeValuesTestSystem.h"
 #include "runtime/Stop.h"
 
@@ -23,6 +24,9 @@ class GenotypeValues : public ::testing::Test {
 protected:
   void SetUp() override { BRLIB_CLOSEDOWN(9); }
   void TearDown() override { BRLIB_CLOSEDOWN(9); }
+
+private:
+  StreamPathGuard path_;
 };
 
 // The value of individual i in column q, slot s: the listed values summed in the stated order
@@ -260,63 +264,90 @@ TEST_F(GenotypeValues, BrokenInvariantsStopInsteadOfReadingOutside) {
   }
 }
 
-// Long runs of two-allele genes, as the table path takes them: genes past one pass of the
-// group, a trait over a run of consecutive genes and one over a scattered list, both allele
-// models, groups of individuals and the last few alone.
-SystemLayout long_two_allele_system(int model) {
-  SystemLayout layout;
-  layout.allele_model = model;
-  layout.epistasis = 0;
-  layout.et_freq = {0.3f, 0.3f, 0.4f};
-  layout.num_traits = 2;
-  const int genes = 4200;
-  layout.alleles.assign(genes, 2);
-  layout.slot_traits.assign(genes, {1, 2});
-  layout.additive.resize(3);
-  for (int g = 1; g <= genes; ++g) layout.additive[1].emplace_back(g, 1);
-  for (int g = genes; g >= 1; g -= 3) layout.additive[2].emplace_back(g, 2);
-  return layout;
-}
-
 TEST_F(GenotypeValues, TwoAlleleTablesMatchBruteForceOnLongRandomSystems) {
-  for (int model : {0, 1}) {
-    build_system(long_two_allele_system(model));
-    Lcg rng(std::uint64_t(40 + model));
-    fill_random_values(rng);
-    Population pop;
-    make_population(pop, 19, 3, {1, 2, 1}, rng);
-    pop.Values.GValue.fill(99.0f);
-    BRLIB_GENOTYPEVALUES(pop, pop.Values);
-    expect_brute_force(pop);
+  // Groups of sixteen with their environment types mixed, a last group padded, and a family of
+  // one plant, on every path.
+  for (num::StreamPath path : available_paths()) {
+    ASSERT_TRUE(num::set_stream_path(path));
+    for (int model : {0, 1})
+      for (int size : {1, 16, 35}) {
+        SCOPED_TRACE("path " + std::to_string(int(path)) + " model " + std::to_string(model) + " size " +
+                     std::to_string(size));
+        build_system(long_two_allele_system(model));
+        Lcg rng(std::uint64_t(40 + model + size));
+        fill_random_values(rng);
+        Population pop;
+        make_population(pop, size, 3, {1, 2, 3, 1}, rng);
+        pop.Values.GValue.fill(99.0f);
+        BRLIB_GENOTYPEVALUES(pop, pop.Values);
+        expect_brute_force(pop);
+      }
   }
 }
 
+TEST_F(GenotypeValues, KeptTablesFollowEveryChangeOfTheSystem) {
+  // Each change below gives other values than the tables made before it: kept too long, they
+  // would show.
+  build_system(long_two_allele_system(0));
+  Lcg rng(7);
+  fill_random_values(rng);
+  Population pop;
+  make_population(pop, 20, 2, {1, 2}, rng);
+  const auto evaluate = [&pop](const char* after) {
+    SCOPED_TRACE(after);
+    BRLIB_GENOTYPEVALUES(pop, pop.Values);
+    expect_brute_force(pop);
+  };
+  evaluate("the first evaluation");
+
+  // Two models of random effects.
+  GESystem& ges = ge_system();
+  ges.GESeed = 4242;
+  for (int g = 1; g <= ges.NumGenes; ++g)
+    for (std::int32_t& type : elements(ges.Genes(g).EffectType)) type = 3;
+  BRLIB_SPECIFYRANDOMEFFECTS();
+  evaluate("model 1");
+  BRLIB_SPECIFYRANDOMEFFECTS();
+  evaluate("model 2");
+
+  // The system released and made again in the same shape with other values.
+  build_system(long_two_allele_system(0));
+  Lcg other(8);
+  fill_random_values(other);
+  evaluate("the system made again");
+
+  // Values set in place, the change then declared.
+  for (int g = 1; g <= ge_system().NumGenes; g += 7) ge_system().Genes(g).GenoValue(1, 2, 3) += 1.0f;
+  ge_system_changed();
+  evaluate("values set in place");
+}
+
 TEST_F(GenotypeValues, FaultInAGroupStopsAtItsIndividualAfterTheOnesBefore) {
-  // Individual 11 lies in the second group of eight: individuals 1 to 10 get their values, the
-  // fault stops the program at 11, and nothing after it is written.
+  // Individual 21 lies in the second group of sixteen: individuals 1 to 20 get their values, the
+  // fault stops the program at 21, and nothing after it is written.
   for (bool bad_slot : {false, true}) {
     build_system(long_two_allele_system(0));
     Lcg rng(5);
     fill_random_values(rng);
     Population pop;
-    make_population(pop, 20, 2, {1}, rng);
+    make_population(pop, 30, 2, {1}, rng);
     if (bad_slot)
-      pop.Values.EnvSlotET(11, 2) = 4;
+      pop.Values.EnvSlotET(21, 2) = 4;
     else
-      pop.Values.EnvSlotET(11, 2) = 1, pop.Genotype(11, 4150, 2) = 3;
+      pop.Values.EnvSlotET(21, 2) = 1, pop.Genotype(21, 4150, 2) = 3;
     std::string message;
     try {
       BRLIB_GENOTYPEVALUES1(pop, pop.Values, 1, 1);
     } catch (const rt::Fatal& e) {
       message = e.what();
     }
-    EXPECT_NE(message.find(bad_slot ? "individual 11, slot 2" : "individual 11, gene 4150"), std::string::npos)
+    EXPECT_NE(message.find(bad_slot ? "individual 21, slot 2" : "individual 21, gene 4150"), std::string::npos)
         << message;
     const Population& p = pop;
-    for (int i = 1; i <= 20; ++i) {
-      if (i <= 10) {
+    for (int i = 1; i <= 30; ++i) {
+      if (i <= 20) {
         for (int s = 1; s <= 2; ++s) ASSERT_EQ(p.Values.GValue(i, 1, s), brute_force_value(p, i, 1, s)) << i;
-      } else if (i > 11) {
+      } else if (i > 21) {
         ASSERT_EQ(p.Values.GValue(i, 1, 1), 0.0f) << i;
       }
     }

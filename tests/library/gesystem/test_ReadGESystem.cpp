@@ -366,6 +366,16 @@ TEST_F(ReadGESystem, CommentsBlankLinesRunOnValuesAndDigitSpacingGiveTheSameSyst
   EXPECT_EQ(picture(sys), expected);
 }
 
+TEST_F(ReadGESystem, ReadingAndReleasingDeclareTheChange) {
+  // The tables derived from the system (genotype-value tables, thresholds) go by the revision.
+  const std::uint64_t before = ge_system_revision();
+  BRLIB_READGESYSTEM(ges("plain.ges"));
+  const std::uint64_t read = ge_system_revision();
+  EXPECT_GT(read, before);
+  BRLIB_CLOSEDOWN(9);
+  EXPECT_GT(ge_system_revision(), read);
+}
+
 TEST_F(ReadGESystem, TenAllelesSwitchAlleleRowsToFreeFormat) {
   BRLIB_READGESYSTEM(ges("ten_alleles.ges"));
 

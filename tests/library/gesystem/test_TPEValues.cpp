@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Brlibm_Closedown.h"
@@ -434,6 +435,40 @@ TEST_F(TPEValues, GenotypeValuesInTheTPEMatchBruteForce) {
         for (int s = 2; s <= 3; ++s) EXPECT_EQ(pop.Values.GValue(j, q, s), 0.0f);
       }
     EXPECT_TRUE(any_nonzero);
+  }
+}
+
+TEST_F(TPEValues, TwoAlleleGenesInLanesMatchBruteForceAndFollowNewValues) {
+  // Groups of sixteen, a last group padded and a family of one plant on every path; then new
+  // gene values with the lists made again, and list values set in place with the change
+  // declared, which the kept entity lists must follow.
+  StreamPathGuard path_guard;
+  for (num::StreamPath path : available_paths()) {
+    ASSERT_TRUE(num::set_stream_path(path));
+    for (int size : {1, 16, 35}) {
+      SCOPED_TRACE("path " + std::to_string(int(path)) + " size " + std::to_string(size));
+      build_system(long_two_allele_system(0));
+      Lcg rng(std::uint64_t(60 + size));
+      fill_random_values(rng);
+      BRLIB_DEFINETPEENTITYVALUES(1);
+      Population pop;
+      make_population(pop, size, 1, {1, 2, 3}, rng);
+      for (int round = 1; round <= 3; ++round) {
+        BRLIB_GENOTYPEVALUESTPE(pop, pop.Values);
+        for (int j = 1; j <= size; ++j)
+          for (int q = 1; q <= 3; ++q)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(pop.Values.GValue(j, q, 1)),
+                      std::bit_cast<std::uint32_t>(brute_force_tpe(pop, j, q)))
+                << "round " << round << " individual " << j << " column " << q;
+        if (round == 1) {
+          for (int g = 1; g <= ge_system().NumGenes; g += 5) ge_system().Genes(g).GenoValue(1, 1, 1) += 2.0f;
+          BRLIB_DEFINETPEENTITYVALUES(2);
+        } else if (round == 2) {
+          for (TPEEntity& entity : ge_system().Traits(2).TPEEntities) entity.TPEValues(3) -= 1.0f;
+          ge_system_changed();
+        }
+      }
+    }
   }
 }
 

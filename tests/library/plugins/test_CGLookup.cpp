@@ -214,6 +214,7 @@ TEST(CGLookup, InputClassesFromTheRescaledValues) {
     SCOPED_TRACE(cc.name);
     for (int t = 1; t <= 4; ++t)
       for (int e = 1; e <= 3; ++e) ges.Genes(t).GenoValue(1, e, 1) = cc.x[std::size_t(t - 1)];
+    ge_system_changed();
     Evaluation ev(2, {3, 1, 2});
     ev.run();
     const int row = (((cc.classes[0] - 1) * 7 + (cc.classes[1] - 1)) * 5 + (cc.classes[2] - 1)) * 11 + cc.classes[3];

@@ -29,6 +29,7 @@ void load_genes(const std::vector<float>& recomb) {
   ge.NumGenes = int(recomb.size());
   ge.Genes.make(1, ge.NumGenes);
   for (int g = 1; g <= ge.NumGenes; ++g) ge.Genes(g).RecombFreq = recomb[std::size_t(g - 1)];
+  ge_system_changed();
 }
 
 // `chromosomes` chromosomes of `per_chromosome` genes: 0.5 at each first gene, r elsewhere.

@@ -160,7 +160,8 @@ TEST_F(Meiosis, EveryPathCrossesAsThePlainRuleOnRandomSystems) {
 }
 
 TEST_F(Meiosis, ChangedFrequenciesTakeEffectAtTheNextCross) {
-  // The thresholds are kept between crosses; a frequency set between two crosses must count.
+  // The thresholds are kept between crosses; a frequency set between two crosses counts once the
+  // change is declared.
   GESystem& ge = ge_system();
   ge.NumGenes = 40;
   ge.Genes.make(1, 40);
@@ -173,8 +174,16 @@ TEST_F(Meiosis, ChangedFrequenciesTakeEffectAtTheNextCross) {
   BRLIB_CROSS(parents, progeny, 2);
   EXPECT_EQ(homologue(progeny, 1, 1), homologue(parents, 1, 1));
   for (int g = 1; g <= 40; ++g) ge.Genes(g).RecombFreq = 1.0f;  // a flip at every gene
+  ge_system_changed();
   BRLIB_CROSS(parents, progeny, 2);
   for (int g = 1; g <= 40; ++g) EXPECT_EQ(progeny.Genotype(1, g, 1), parents.Genotype(1, g, 1 + g % 2)) << g;
+  // A system released and made again in the same shape counts with its own frequencies.
+  BRLIB_CLOSEDOWN(9);
+  ge.NumGenes = 40;
+  ge.Genes.make(1, 40);
+  for (int g = 1; g <= 40; ++g) ge.Genes(g).RecombFreq = 0.0f;
+  BRLIB_CROSS(parents, progeny, 2);
+  EXPECT_EQ(homologue(progeny, 1, 1), homologue(parents, 1, 1));
 }
 
 TEST_F(Meiosis, RefilledProgenyKeepsItsStorageAndReadsAsNew) {

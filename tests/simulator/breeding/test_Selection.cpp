@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BreedingTestSystem.h"
+#include "Brlibm_Initialise.h"
 #include "Tallis_AmongFamilySelection.h"
 #include "Tallis_SelectionProcedure.h"
 #include "Tallis_WithinFamilySelection.h"
@@ -201,6 +202,11 @@ TEST_F(WithinFamily, SurvivorsKeepOrderGenotypesAndParents) {
     for (int g = 1; g <= 3; ++g)
       for (int h = 1; h <= 2; ++h) EXPECT_EQ(family.Genotype(j, g, h), original.Genotype(kept[j - 1], g, h));
   }
+  // The survivors moved up in the family's own storage; a family made again in it reads as new.
+  family.PopSize = 20;
+  brlib::BRLIB_INITIALISE(int(brlib::RecordPart::Genotypes), family);
+  for (int i = 1; i <= 20; ++i)
+    for (int g = 1; g <= 3; ++g) ASSERT_EQ(family.Genotype(i, g, 2), 0) << i << " " << g;
 }
 
 TEST_F(WithinFamily, EmptiedAndUnchangedFamilies) {
