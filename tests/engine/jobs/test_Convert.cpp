@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct Converted {
   std::string text;  // the new file, LF ends
   std::vector<std::string> warnings;
   bool lost = false;
+  bool written = false;  // the new file exists after the conversion
 };
 
 Converted convert(const std::string& old_lf) {
@@ -49,6 +51,7 @@ Converted convert(const std::string& old_lf) {
   notes.warn = [&](const std::string& w) { c.warnings.push_back(w); };
   engine::ENGINE_CONVERTFILE("old.bdl", "new.bdl", c.status, notes);
   c.lost = notes.lost;
+  c.written = std::filesystem::exists("new.bdl");
   for (char ch : dir.read("new.bdl"))
     if (ch != '\r') c.text += ch;
   return c;
@@ -201,13 +204,12 @@ TEST(Convert, ValuesTooWideForTheirFieldsAreWrittenInFull) {
   }
 }
 
-TEST(Convert, AFailingReadKeepsWhatWasWrittenAndReportsTheFile) {
+TEST(Convert, AFailingReadLeavesNoNewFileAndReportsTheFile) {
   std::string old = fixture_text();
   old = old.substr(0, old.find("! traits\n")) + "! traits\nYield\n2\n4.0 oops\n";
   const Converted c = convert(old);
   EXPECT_NE(c.status, 0);
-  EXPECT_NE(c.text.find("*** Trait Information ***"), std::string::npos);
-  EXPECT_EQ(c.text.find("Gene Information"), std::string::npos);
+  EXPECT_FALSE(c.written);
 
   const Converted truncated = convert(fixture_text().substr(0, fixture_text().find("! networks")));
   EXPECT_NE(truncated.status, 0);
