@@ -259,3 +259,19 @@ TEST(Convert, ConvertedFileRunsThroughTheEngineJob) {
 }
 
 }  // namespace
+
+// Counts that ask for more than the old file holds fail at once, before a table is sized by them
+// (the populations) or a loop runs through them (the trait slots of a gene without environment
+// types, each of which read nothing).
+TEST(Convert, CountsBeyondTheFileFailBeforeTheyCost) {
+  const char* const cases[] = {
+      "p\n1\n0\n0\n0\n0\n1\n100000000\n",
+      "p\n1\n0\n1\n0\n0\n1\n1 1 0.5 2 2000000000\n5\n",
+      "p\n1\n0\n1\n300000000\n0\n",
+  };
+  for (const char* old : cases) {
+    const Converted c = convert(old);
+    EXPECT_NE(c.status, 0) << old;
+    EXPECT_FALSE(c.written) << old;
+  }
+}
