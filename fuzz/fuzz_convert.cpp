@@ -1,9 +1,12 @@
 // One engine input file of the older layout through the converter. A refused file is a proper
-// end (status not 0); a crash, an exception out of the conversion, a sanitizer report or an
-// allocation over the limit is a finding.
+// end (status not 0), but one that stopped half-way must leave no new file; a crash, an exception
+// out of the conversion, a sanitizer report or an allocation over the limit is a finding.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Engine_Convert.h"
@@ -17,5 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = 0;
   engine::ENGINE_CONVERTFILE("old.bdl", "new.bdl", status, notes);
   rt::close_all();
+  // Only a conversion that lost part of the old file keeps its new file beside a status not 0.
+  if (status != 0 && !notes.lost && std::filesystem::exists("new.bdl")) {
+    std::fprintf(stderr, "fuzz_convert: a failed conversion left its new file\n");
+    std::abort();
+  }
+  std::filesystem::remove("new.bdl");
   return 0;
 }

@@ -3,6 +3,7 @@
 // unit is checked through ENGINE_CHECKREAD, and a read the run-time refuses (end of file, a
 // value of the wrong kind) is a failed read, not the end of the program.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,9 +13,9 @@
 #include "Engine_JobData.h"
 #include "Engine_Jobs.h"
 #include "ReadChecks.h"
+#include "Text.h"
 #include "runtime/ListRead.h"
 #include "runtime/Stop.h"
-#include "Text.h"
 #include "runtime/Units.h"
 
 namespace engine {
@@ -83,8 +84,9 @@ inline bool within(std::int64_t value, std::int64_t lo, std::int64_t hi, JobStat
 }
 
 // An output file prefix, read whole: with its extension (4 characters) it names a file that a
-// settings file can name in its 30 characters, on a line that is no comment. A longer prefix
-// is never cut, or two jobs could write the same files. True when the job goes on.
+// settings file can name in its 30 characters, on a line that is no comment, without control
+// characters (a NUL would end the name before its extension). A longer prefix is never cut, or
+// two jobs could write the same files. True when the job goes on.
 inline bool read_prefix(JobStatus& status, int read_code, int bad_code, int item, std::string& prefix,
                         int progress_code = -1) {
   std::string record;
@@ -92,7 +94,9 @@ inline bool read_prefix(JobStatus& status, int read_code, int bad_code, int item
   const std::string_view name = brlib::trim_right(record);
   constexpr int kExtensionLength = 4;
   if (!within(std::int64_t(name.size()), 1, kPrefixLength - kExtensionLength, status, bad_code, item)) return false;
-  if (brlib::is_comment_line(name)) return fail_job(status, bad_code, item);
+  const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7f; };
+  if (brlib::is_comment_line(name) || std::any_of(name.begin(), name.end(), control))
+    return fail_job(status, bad_code, item);
   prefix = brlib::fit(name, kPrefixLength);
   return true;
 }

@@ -126,6 +126,8 @@ TEST_F(EdgeCaseJobs, EachJobFailsWithItsMessageOrWritesFilesTheLibraryReads) {
       {"G-E prefix of 27 characters", &kSample, 3, prefix26 + "g", 167},
       {"G-E prefix of 40 characters", &kSample, 3, std::string(40, 'g'), 167},
       {"G-E prefix read as a comment", &kSample, 3, "!demo", kEither},
+      {"G-E prefix with a NUL, which would end the name", &kSample, 3, std::string("de\0mo", 5), 167},
+      {"G-E prefix with a tab", &kSample, 3, "de\tmo", 167},
       {"population prefix of 27 characters", &kSample, 26, prefix26 + "p", 174, 1},
       {"specified individuals beyond the file", &kExample, 108, "1000000000", 176, 3},
       {"individual name left blank by its width", &kExample, 111, std::string(13, ' ') + "x", 179, 1},
