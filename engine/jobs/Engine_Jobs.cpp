@@ -248,7 +248,10 @@ void ENGINE_CLOSEDOWN(int quiet) {
   // A failed job leaves none of its files, a diagnostics file half written included.
   if (quiet == 1) {
     const brlib::FileTables& tables = brlib::file_tables();
-    if (tables.OutputUnits.made() && rt::is_open(tables.OutputUnits(0))) rt::close(tables.OutputUnits(0));
+    try {
+      if (tables.OutputUnits.made() && rt::is_open(tables.OutputUnits(0))) rt::close(tables.OutputUnits(0));
+    } catch (const rt::Fatal&) {  // the file goes anyway
+    }
     for (const std::string& path : data.Outputs) {
       std::error_code ignored;
       std::filesystem::remove(path, ignored);
