@@ -130,6 +130,8 @@ TEST_F(EdgeCaseJobs, EachJobFailsWithItsMessageOrWritesFilesTheLibraryReads) {
       {"G-E prefix with a tab", &kSample, 3, "de\tmo", 167},
       {"population prefix of 27 characters", &kSample, 26, prefix26 + "p", 174, 1},
       {"specified individuals beyond the file", &kExample, 108, "1000000000", 176, 3},
+      {"specified individuals -1", &kExample, 108, "-1", 176, 3},
+      {"specified individuals 0", &kExample, 108, "0", kEither},
       {"individual name left blank by its width", &kExample, 111, std::string(13, ' ') + "x", 179, 1},
   };
   for (const Case& c : cases) {
