@@ -1,6 +1,7 @@
 #include "Engine_Convert.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Brlibm_NextInput.h"
+#include "ReadChecks.h"
 #include "runtime/Format.h"
 #include "runtime/ListRead.h"
 #include "runtime/Stop.h"
@@ -24,6 +26,8 @@ constexpr int kNew = 31;
 constexpr const char* kVersionText = "Version 2.2.04  - 27th June 2003";
 // A gene's allele count is one byte in the G-E system; more cannot be a real old file.
 constexpr int kMaxAlleles = 255;
+// What the population settings of an old file may take.
+constexpr std::int64_t kSettingsBudget = std::int64_t(1) << 28;
 
 rt::Unit& old_file() { return rt::unit(kOld); }
 
@@ -112,6 +116,10 @@ void ENGINE_CONVERTGENERAL(int& status, GeneralCounts& counts) {
       after_comments();
       rt::read_list(old_file(), *count);
     }
+    // Each gene, environment type and trait takes records of its own: a larger count sizes nothing.
+    const std::int64_t left = brlib::records_left(old_file());
+    for (const int count : {counts.genes, counts.environments, counts.traits})
+      if (count > left) old_file().read_error(old_file().line(), "more elements than the file holds");
 
     line(std::string("*** ") + kVersionText + " ***");
     line();
@@ -323,6 +331,8 @@ void ENGINE_CONVERTGENES(int& status, const GeneralCounts& counts, int& num_netw
       float recomb = 0;
       rt::read_list(u, number, chromosome, recomb, alleles, traits);
       if (alleles > kMaxAlleles) u.read_error(u.line(), "more alleles than a gene can hold");
+      // Each trait slot takes a row of its own (or a marker row): a larger number reads nothing.
+      if (traits > brlib::records_left(u)) u.read_error(u.line(), "more trait slots than the file holds");
       if (alleles >= 3) multiple_alleles = true;
       const int classes = classes_of(alleles);
 
@@ -463,6 +473,12 @@ void ENGINE_CONVERTPOPULATIONS(int& status, const GeneralCounts& counts, Convert
       std::string prefix;
       int size = 0;
     };
+    // Each population takes a prefix and a size record; the settings of all of them per gene are
+    // held to a budget, since one gene line may give them all.
+    const std::int64_t genes = std::max(counts.genes, 0);
+    if (populations > brlib::records_left(u) / 2 ||
+        std::int64_t(populations) * genes > kSettingsBudget / std::int64_t(sizeof(Setting)))
+      u.read_error(u.line(), "more populations than the file holds");
     std::vector<OldPopulation> pops(static_cast<std::size_t>(populations));
     for (OldPopulation& p : pops) {
       after_comments();
@@ -553,17 +569,31 @@ void ENGINE_CONVERTFILE(const std::string& old_path, const std::string& new_path
   }
   GeneralCounts counts;
   int networks = 0;
-  ENGINE_CONVERTGENERAL(status, counts);
-  if (status == 0) ENGINE_CONVERTENVIRONMENTS(status, counts);
-  if (status == 0) ENGINE_CONVERTTRAITS(status, counts);
-  if (status == 0) ENGINE_CONVERTGENES(status, counts, networks, notes);
-  if (status == 0) ENGINE_CONVERTNETWORKS(status, counts, networks);
-  if (status == 0) ENGINE_CONVERTPOPULATIONS(status, counts, notes);
-  if (status == 0) ENGINE_CONVERTDIAGNOSTICS();
-  rt::close(kOld);
-  int closed = 0;
-  guarded(closed, [] { rt::close(kNew); });  // the last lines reach the disk only here
-  if (status == 0 && (closed != 0 || notes.lost)) status = 1;
+  try {
+    ENGINE_CONVERTGENERAL(status, counts);
+    if (status == 0) ENGINE_CONVERTENVIRONMENTS(status, counts);
+    if (status == 0) ENGINE_CONVERTTRAITS(status, counts);
+    if (status == 0) ENGINE_CONVERTGENES(status, counts, networks, notes);
+    if (status == 0) ENGINE_CONVERTNETWORKS(status, counts, networks);
+    if (status == 0) ENGINE_CONVERTPOPULATIONS(status, counts, notes);
+    if (status == 0) ENGINE_CONVERTDIAGNOSTICS();
+    rt::close(kOld);
+    rt::close(kNew);
+  } catch (...) {  // a write that fails, or memory that runs out
+    status = 1;
+  }
+  // A conversion that stopped half-way leaves no new file.
+  if (status != 0) {
+    for (const int unit : {kOld, kNew}) {
+      try {
+        if (rt::is_open(unit)) rt::close(unit);
+      } catch (...) {  // the file is removed anyway
+      }
+    }
+    std::error_code ignored;
+    std::filesystem::remove(new_name, ignored);
+  }
+  if (status == 0 && notes.lost) status = 1;
 }
 
 }  // namespace engine

@@ -7,4 +7,9 @@ EngineJobData& engine_job_data() {
   return data;
 }
 
+std::string job_output(const std::string& path) {
+  engine_job_data().Outputs.push_back(path);
+  return path;
+}
+
 }  // namespace engine

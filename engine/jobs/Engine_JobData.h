@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Bounded.h"
 #include "Population.h"
@@ -26,9 +27,15 @@ struct EngineJobData {
   // 0 none, 1 summary, 2 detailed.
   std::int32_t GEDiagnosticLevel = 0;
   std::int32_t PopDiagnosticLevel = 0;
+
+  // The files the job has begun to write: a job that fails removes them all.
+  std::vector<std::string> Outputs;
 };
 
 // The engine's one instance (module data).
 EngineJobData& engine_job_data();
+
+// Notes the file as one of the job's outputs before it is written; returns its name.
+std::string job_output(const std::string& path);
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #include "Engine_Jobs.h"
 
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,7 @@
 #include "Engine_WriteDiagnostics.h"
 #include "Engine_WriteGESystem.h"
 #include "Engine_WritePopulations.h"
+#include "FileTables.h"
 #include "runtime/Stop.h"
 #include "runtime/Units.h"
 
@@ -36,6 +39,8 @@ std::string short_job_name(std::string_view line) {
   const std::string_view name = cut == std::string_view::npos ? line : line.substr(cut + 1);
   return brlib::fit(brlib::trim_right(name), kShortJobNameLength);
 }
+
+constexpr const char* kNoMemory = "Not enough memory for this job";
 
 void end_of_batch(int job_count, JobStatus& status) {
   status = JobStatus::NoMoreJobs;
@@ -124,16 +129,22 @@ void run_job_step(int step, int& job_count, JobStatus& status) {
     return;
   }
   if (step < 1 || step > kLastJobStep) return;
-  // A fatal error of the model library, or memory that runs out, ends the job, never the batch.
+  // Whatever a step raises ends the job, never the batch.
   try {
     kStepRoutines[step](status);
+    return;
   } catch (const rt::Fatal& e) {
     log_library_error(e.what());
-    status = JobStatus::Failed;
   } catch (const std::bad_alloc&) {
-    log_library_error("Not enough memory for this job");
-    status = JobStatus::Failed;
+    log_library_error(kNoMemory);
+  } catch (const std::length_error&) {
+    log_library_error(kNoMemory);
+  } catch (const std::exception& e) {
+    log_library_error(std::string("Unexpected error: ") + e.what());
+  } catch (...) {
+    log_library_error("Unexpected error of an unknown kind");
   }
+  status = JobStatus::Failed;
 }
 
 void ENGINE_RUNJOBS() {
@@ -181,9 +192,14 @@ void ENGINE_NEXTJOB(int& job_count, JobStatus& status) {
     line = brlib::fit(*record, kJobNameLength);
   } while (brlib::trim_right(line).empty());
 
-  // The job table is full: the batch ends here.
+  // The job table is full: the batch ends here, and the log says how many jobs were left.
   if (job_count >= kMaxJobs) {
+    int not_run = 1;
+    while (std::optional<std::string> record = batch_unit.read_record())
+      if (!brlib::trim_right(*record).empty()) ++not_run;
     end_of_batch(job_count, status);
+    progress_sink().append("\t" + std::to_string(not_run) + (not_run == 1 ? " job was" : " jobs were") +
+                           " not run: a batch runs " + std::to_string(kMaxJobs) + " jobs at most\r\n");
     return;
   }
 
@@ -229,6 +245,19 @@ void ENGINE_CLOSEDOWN(int quiet) {
     data.PopulationPrefixes.release();
   }
   data.NumPopulations = 0;
+  // A failed job leaves none of its files, a diagnostics file half written included.
+  if (quiet == 1) {
+    const brlib::FileTables& tables = brlib::file_tables();
+    try {
+      if (tables.OutputUnits.made() && rt::is_open(tables.OutputUnits(0))) rt::close(tables.OutputUnits(0));
+    } catch (const rt::Fatal&) {  // the file goes anyway
+    }
+    for (const std::string& path : data.Outputs) {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+  }
+  data.Outputs.clear();
   if (quiet == 0) {
     ENGINE_LOG(0);
     ENGINE_LOG(31);

@@ -113,6 +113,20 @@ constexpr Entry kCatalogue[] = {
     {164, "* Cannot compute error for that population (Population 0?)"},
     {165, "* Cannot compute error for GP plugins with that implementation type!"},
     {166, "* Cannot read diagnostic options"},
+    // Values that read but that no file of the job could carry back to the model library.
+    {167, "* Incorrect G-E System filename (1 to 26 characters)"},
+    {168, "* Incorrect number of models (1 or more)"},
+    {169, "* Incorrect random seed (0 to 2147483646)"},
+    {170, "* Incorrect number of genes (1 to what the file holds)"},
+    {171, "* Incorrect number of environment types (more than the file holds)"},
+    {172, "* Incorrect number of traits (more than the file holds)"},
+    {173, "* Incorrect number of populations (more than the file holds)"},
+    {174, "* Incorrect filename for population", true},
+    {175, "* Incorrect name for population", true},
+    {176, "* Incorrect size, type or random seed for population", true},
+    {177, "* Incorrect number of traits for gene ", true},
+    {178, "* Incorrect population structure details for gene", true},
+    {179, "* Incorrect name for specified individual", true},
     {201, "* *.BDL file is incompatible!"},
 };
 

@@ -1,5 +1,8 @@
 #include "Engine_ReadGeneral.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -7,6 +10,7 @@
 #include "Engine_Log.h"
 #include "Engine_ReadSupport.h"
 #include "GESystem.h"
+#include "numerics/Random.h"
 
 namespace engine {
 
@@ -28,7 +32,7 @@ void ENGINE_READVERSION(JobStatus& status) {
     return;
   }
   skip_comments();
-  read_text(status, 102, 0, engine_job_data().GEOutputPrefix, kPrefixLength, 11);
+  read_prefix(status, 102, 167, 0, engine_job_data().GEOutputPrefix, 11);
 }
 
 void ENGINE_READGENERAL(JobStatus& status) {
@@ -51,6 +55,17 @@ void ENGINE_READGENERAL(JobStatus& status) {
   if (!read_free(status, 153, 0, sys.ETNamesDefined, sys.TraitNamesDefined, sys.GeneNamesDefined,
                  sys.AlleleNamesDefined, sys.NetworkNamesDefined, sys.PluginNamesDefined, sys.PopNamesDefined))
     return;
+
+  // Checked before they size a table: each gene, environment type and trait takes records of its
+  // own, each trait one error row per environment type; the library's readers refuse a seed they
+  // cannot set and a file without genes.
+  const std::int64_t left = records_left();
+  if (!within(sys.NumModels, 1, INT32_MAX, status, 168)) return;
+  if (!within(sys.GESeed, 0, num::kLargestSeed, status, 169)) return;
+  if (!within(sys.NumGenes, 1, left, status, 170)) return;
+  if (!within(sys.NumETs, INT32_MIN, left, status, 171)) return;
+  const std::int64_t error_rows = std::int64_t(std::max(sys.NumTraits, 0)) * std::max(sys.NumETs, 1);
+  if (!within(error_rows, 0, left, status, 172)) return;
 
   // A negative count gives an empty table.
   sys.Genes.make(1, sys.NumGenes);

@@ -1,5 +1,8 @@
 #include "Engine_ReadGenes.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <span>
 
 #include "Engine_Log.h"
@@ -22,6 +25,8 @@ constexpr int kMarkerWithoutValues = -1;
 constexpr int kOwnMarkerType = 3;
 
 constexpr int kAlleleNameWidth = brlib::kAlleleNameLength;
+// What the genes copied from one gene may take, as the library's reader allows a drawn population.
+constexpr std::int64_t kCopiedGeneBytes = std::int64_t(1) << 30;
 
 // Genotype classes of a gene; an allele count below 1 has none.
 int classes_of(const brlib::Gene& gene) { return gene.NumAlleles < 1 ? 0 : brlib::class_count(gene.NumAlleles); }
@@ -67,12 +72,21 @@ bool read_qtl_row(brlib::Gene& gene, int g, int s, int e, JobStatus& status) {
       }
       return true;
     }
+    // The highest number named sizes the network (plug-in) table, whose elements follow in the file.
     case Mapping::Epistatic:
-      return read_row(status, 125, g, leading - 1, gene.GeneNetwork(s, e));
+      return read_row(status, 125, g, leading - 1, gene.GeneNetwork(s, e)) &&
+             within(gene.GeneNetwork(s, e), 0, records_left(), status, 140, g);
     case Mapping::Plugin:
-      return read_row(status, 150, g, leading - 1, gene.GenePlugin(s, e));
+      return read_row(status, 150, g, leading - 1, gene.GenePlugin(s, e)) &&
+             within(gene.GenePlugin(s, e), 0, records_left(), status, 140, g);
   }
   return fail_job(status, 149, g);
+}
+
+// The bytes of a gene's slot tables, roughly.
+std::int64_t table_bytes(const brlib::Gene& gene, int ets) {
+  const std::int64_t cells = std::int64_t(std::max(gene.NumGeneTraits, 0)) * std::max(ets, 0);
+  return cells * (4 * (classes_of(gene) + 3) + 16) + 4 * classes_of(gene) + 64;
 }
 
 }  // namespace
@@ -98,6 +112,11 @@ void ENGINE_READGENES(JobStatus& status) {
     if (!read_free(status, 120, g, chromosome, recomb, gene.NumAlleles)) return;
     step_back();
     if (!read_free(status, 122, g, chromosome, recomb, alleles, gene.NumGeneTraits)) return;
+    // One slot per trait at most, and each slot takes one row per environment type.
+    if (!within(gene.NumGeneTraits, INT32_MIN, std::max(sys.NumTraits, 0), status, 177, g) ||
+        !within(std::int64_t(std::max(gene.NumGeneTraits, 0)) * std::max(sys.NumETs, 0), 0, records_left(), status,
+                177, g))
+      return;
 
     if (sys.AlleleNamesDefined == 1) {
       gene.AlleleNames.make(1, gene.NumAlleles, brlib::blanks(kAlleleNameWidth));
@@ -114,6 +133,9 @@ void ENGINE_READGENES(JobStatus& status) {
 
     // Same for all genes: gene g stands for every gene from the second on, and the section ends.
     if (number == 0) {
+      // The copies have no records behind them: their tables are held to a budget instead.
+      if (!within(std::int64_t(sys.NumGenes) * table_bytes(gene, sys.NumETs), 0, kCopiedGeneBytes, status, 170))
+        return;
       for (int g2 = 2; g2 <= sys.NumGenes; ++g2) {
         ENGINE_LOG(5, g2);
         if (g2 == g) continue;

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "Brlibm_Initialise.h"
+#include "Brlibm_NextInput.h"
+#include "Brlibm_ReadPopulation.h"
 #include "Engine_JobData.h"
 #include "Engine_Log.h"
 #include "Engine_ReadSupport.h"
 #include "GESystem.h"
 #include "Population.h"
+#include "numerics/Random.h"
 
 namespace engine {
 
@@ -37,6 +41,13 @@ bool read_gene_line(brlib::Population& population, int g, bool& same_for_all, Jo
   if (!read_free(status, 146, g, column, record.AlleleOrderType, record.SamplingType, record.ZygosityType,
                  record.LDType, record.CopyGene, given))
     return false;
+  // Only the creation settings the population creation defines, and no negative frequency.
+  const brlib::GESystem& sys = brlib::ge_system();
+  if (!within(record.AlleleOrderType, 1, 3, status, 178, g) || !within(record.SamplingType, 1, 2, status, 178, g) ||
+      !within(record.ZygosityType, 1, 2, status, 178, g) || !within(record.LDType, 1, 2, status, 178, g) ||
+      !within(record.CopyGene, 0, sys.NumGenes, status, 178, g))
+    return false;
+  if (std::any_of(given.begin(), given.end(), [](float f) { return !(f >= 0.0f); })) return fail_job(status, 178, g);
   double sum = 0.0;
   for (float f : given) sum += f;
   if (sum > 1.0) return fail_job(status, 146, g);
@@ -119,6 +130,7 @@ void ENGINE_READPOPULATIONS(JobStatus& status) {
     fail_job(status, 161, 0);
     return;
   }
+  if (!within(data.NumPopulations, INT32_MIN, records_left(), status, 173)) return;
   data.Populations.make(1, data.NumPopulations);
   data.PopulationPrefixes.make(1, data.NumPopulations, brlib::blanks(kPrefixLength));
 
@@ -127,11 +139,24 @@ void ENGINE_READPOPULATIONS(JobStatus& status) {
     skip_comments();
     ENGINE_LOG(5, p);
     if (!read_number_record(status, 143, p)) return;
-    if (!read_text(status, 143, p, data.PopulationPrefixes(p), kPrefixLength)) return;
+    if (!read_prefix(status, 143, 174, p, data.PopulationPrefixes(p))) return;
     if (!read_name_if(sys.PopNamesDefined, status, 144, p, population.PopName, brlib::kPopNameLength)) return;
+    // The population reader would pass over the name as a comment line.
+    if (sys.PopNamesDefined == 1 && brlib::is_comment_line(population.PopName)) {
+      fail_job(status, 175, p);
+      return;
+    }
     if (!read_free(status, 145, p, population.PopSize)) return;
     if (!read_free(status, 145, p, population.PopType)) return;
     if (population.PopType == kFrequenciesType && !read_free(status, 145, p, population.PopSeed)) return;
+    // Specified individuals take records of their own (a name and allele rows); the genotypes of
+    // all are held to the budget of the population reader, which draws a population again.
+    const std::int64_t most = population.PopType > kFrequenciesType
+                                  ? std::min(records_left() / 2, brlib::largest_drawn_population(sys.NumGenes))
+                                  : brlib::largest_drawn_population(sys.NumGenes);
+    if (!within(population.PopSize, 0, most, status, 176, p)) return;
+    if (population.PopType == kFrequenciesType && !within(population.PopSeed, 0, num::kLargestSeed, status, 176, p))
+      return;
 
     if (population.PopType > kFrequenciesType) {
       ENGINE_READSPECIFIED(status, p);
@@ -166,6 +191,11 @@ void ENGINE_READSPECIFIED(JobStatus& status, int p) {
     if (!read_number_record(status, 147, i)) return;
     skip_comments();
     if (!read_text(status, 147, i, population.IndName(i), brlib::kIndNameLength)) return;
+    // Cut to its width, a name may be left blank: the population reader would pass it over.
+    if (brlib::is_comment_line(population.IndName(i))) {
+      fail_job(status, 179, i);
+      return;
+    }
     skip_comments();
     // The first allele line decides the form: a comma in it means free-format rows.
     bool comma_form = false;

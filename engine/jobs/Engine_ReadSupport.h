@@ -3,11 +3,17 @@
 // unit is checked through ENGINE_CHECKREAD, and a read the run-time refuses (end of file, a
 // value of the wrong kind) is a failed read, not the end of the program.
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "Brlibm_NextInput.h"
+#include "Engine_JobData.h"
 #include "Engine_Jobs.h"
+#include "ReadChecks.h"
+#include "Text.h"
 #include "runtime/ListRead.h"
 #include "runtime/Stop.h"
 #include "runtime/Units.h"
@@ -65,6 +71,34 @@ inline bool read_number_record(JobStatus& status, int error_code, int item) {
 inline bool fail_job(JobStatus& status, int error_code, int item) {
   ENGINE_CHECKREAD(1, -1, error_code, status, item);
   return false;
+}
+
+// Records of the input file after the current one: every element a count asks for takes at
+// least one of them, so a larger count cannot be met and sizes no table.
+inline std::int64_t records_left() { return brlib::records_left(input_unit()); }
+
+// Fails the job unless lo <= value <= hi; true when the job goes on.
+inline bool within(std::int64_t value, std::int64_t lo, std::int64_t hi, JobStatus& status, int error_code,
+                   int item = 0) {
+  return (value >= lo && value <= hi) || fail_job(status, error_code, item);
+}
+
+// An output file prefix, read whole: with its extension (4 characters) it names a file that a
+// settings file can name in its 30 characters, on a line that is no comment, without control
+// characters (a NUL would end the name before its extension). A longer prefix is never cut, or
+// two jobs could write the same files. True when the job goes on.
+inline bool read_prefix(JobStatus& status, int read_code, int bad_code, int item, std::string& prefix,
+                        int progress_code = -1) {
+  std::string record;
+  if (!checked(status, read_code, item, [&] { record = input_unit().next_record(); }, progress_code)) return false;
+  const std::string_view name = brlib::trim_right(record);
+  constexpr int kExtensionLength = 4;
+  if (!within(std::int64_t(name.size()), 1, kPrefixLength - kExtensionLength, status, bad_code, item)) return false;
+  const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7f; };
+  if (brlib::is_comment_line(name) || std::any_of(name.begin(), name.end(), control))
+    return fail_job(status, bad_code, item);
+  prefix = brlib::fit(name, kPrefixLength);
+  return true;
 }
 
 // Steps back one record, so that the next read starts again at the record just read.

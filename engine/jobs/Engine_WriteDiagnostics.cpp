@@ -79,6 +79,7 @@ void ENGINE_WRITEDIAGNOSTICS() {
   brlib::FileTables& tables = brlib::file_tables();
   tables.OutputBaseName = brlib::fit(data.GEOutputPrefix, brlib::kFileNameLength);
   tables.OutputExtensions(0) = brlib::fit(".dgn", brlib::kFileNameLength);
+  if (data.GEDiagnosticLevel >= 1) job_output(std::string(brlib::trim_right(data.GEOutputPrefix)) + ".dgn");
 
   const int ge_level = data.GEDiagnosticLevel;
   const int pop_level = data.PopDiagnosticLevel;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Engine_JobData.h"
-#include "FileTables.h"
 #include "Engine_Log.h"
 #include "GESystemFile.h"
 #include "Text.h"
@@ -14,15 +13,8 @@ namespace engine {
 
 namespace {
 
-// Every population file must be one the library's reader can be named to read, and two
-// populations of the job must not write one file (the second would replace the first).
+// Two populations of the job must not write one file (the second would replace the first).
 void check_population_files(const EngineJobData& data) {
-  for (int i = 1; i <= data.NumPopulations; ++i) {
-    const std::string name = population_file_name(data.PopulationPrefixes(i));
-    if (name.size() > std::size_t(brlib::kFileNameLength))
-      rt::stop("Population " + std::to_string(i) + ": the file name '" + name + "' is longer than the " +
-               std::to_string(brlib::kFileNameLength) + " characters the population reader takes");
-  }
   for (int i = 2; i <= data.NumPopulations; ++i)
     for (int j = 1; j < i; ++j) {
       const std::string a = population_file_name(data.PopulationPrefixes(j));
@@ -47,7 +39,7 @@ void ENGINE_WRITEGESYSTEM() {
   check_population_files(data);
   ENGINE_LOG(0);
   ENGINE_LOG(27);
-  write_ges_file(ges_file_name(data.GEOutputPrefix));
+  write_ges_file(job_output(ges_file_name(data.GEOutputPrefix)));
 }
 
 }  // namespace engine

@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 void write_file(const brlib::Population& population, int i, PopFileType type) {
-  write_population_file(population_file_name(engine_job_data().PopulationPrefixes(i)), population, type);
+  write_population_file(job_output(population_file_name(engine_job_data().PopulationPrefixes(i))), population, type);
 }
 
 }  // namespace

@@ -97,6 +97,8 @@ void make_list(brlib::Array1<std::int32_t>& list, const std::vector<std::int32_t
 }
 
 void finalise_marker_set(GESystem& sys) {
+  // A negative trait count leaves the table empty, the marker set included.
+  if (sys.NumTraits < 0) return;
   brlib::Trait& markers = sys.Traits(0);
   markers.TraitName = brlib::fit("Markers", brlib::kNameLength);
   std::vector<std::int32_t> genes;
@@ -208,7 +210,7 @@ void finalise_switches(GESystem& sys) {
   for (int g = 1; g <= sys.NumGenes; ++g)
     if (sys.Genes(g).NumAlleles > 2) sys.AlleleModel = 1;
   if (sys.NumNetworks > 0) sys.EpistasisSwitch = 1;
-  if (sys.Traits(0).NumTraitGenes >= 1) sys.MarkerSwitch = 1;
+  if (sys.NumTraits >= 0 && sys.Traits(0).NumTraitGenes >= 1) sys.MarkerSwitch = 1;
   for (int t = 1; t <= sys.NumTraits; ++t)
     if (trait_has_random_effects(sys, t)) sys.RandomModelsSwitch = 1;
   if (sys.NumPlugins > 0) sys.PluginSwitch = 1;

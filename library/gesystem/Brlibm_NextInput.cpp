@@ -12,13 +12,13 @@ namespace {
 // Only the first 128 characters decide; a tab is not blank.
 constexpr std::size_t kLookedAtColumns = 128;
 
+}  // namespace
+
 bool is_comment_line(std::string_view record) {
   const std::string_view head = record.substr(0, std::min(record.size(), kLookedAtColumns));
   if (!head.empty() && head.front() == '!') return true;
   return std::all_of(head.begin(), head.end(), [](char c) { return c == ' '; });
 }
-
-}  // namespace
 
 void BRLIB_NEXTINPUT(int unit) {
   rt::Unit& u = rt::unit(unit);

@@ -173,10 +173,13 @@ void BRLIB_READPOPULATION0(Population& population, int unit_number) {
     expect_count(unit, unit.line(), population.PopSize, records_left(unit) / 2, "the population size");
   // Individuals drawn from frequencies have no records behind them: their tables (two alleles per
   // gene and two parents each) are held to a budget instead.
-  if (type == PopFileType::Frequencies) {
-    const std::int64_t bytes_each = 2 * std::int64_t(std::max(ges.NumGenes, 0)) + 8;
-    expect_count(unit, unit.line(), population.PopSize, kDrawnPopulationBytes / bytes_each, "the population size");
-  }
+  if (type == PopFileType::Frequencies)
+    expect_count(unit, unit.line(), population.PopSize, largest_drawn_population(ges.NumGenes), "the population size");
+}
+
+std::int64_t largest_drawn_population(int genes) {
+  const std::int64_t bytes_each = 2 * std::int64_t(std::max(genes, 0)) + 8;
+  return kDrawnPopulationBytes / bytes_each;
 }
 
 void BRLIB_READPOPULATION1(Population& population, int unit) { read_individuals(population, unit, false); }

@@ -28,7 +28,7 @@ std::int32_t clock_seed(int hour, int minute, int second) {
 
 void RNSET(std::int32_t seed) {
   begin_call();
-  if (seed < 0 || seed > 2147483646) {
+  if (seed < 0 || seed > kLargestSeed) {
     report_error(Severity::Terminal, "RNSET",
                  "The seed " + std::to_string(seed) + " lies outside 0 to 2147483646.");
     return;

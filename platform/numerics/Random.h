@@ -10,7 +10,8 @@
 
 namespace num {
 
-// Sets the state; 0 takes the clock seed. Seeds outside 0..2147483646 are refused (error).
+// Sets the state; 0 takes the clock seed. Seeds outside 0..kLargestSeed are refused (error).
+inline constexpr std::int32_t kLargestSeed = 2147483646;
 void RNSET(std::int32_t seed);
 // The current state (the clock seed is taken first when the stream was never seeded).
 std::int32_t RNGET();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct Converted {
   std::string text;  // the new file, LF ends
   std::vector<std::string> warnings;
   bool lost = false;
+  bool written = false;  // the new file exists after the conversion
 };
 
 Converted convert(const std::string& old_lf) {
@@ -50,6 +52,7 @@ Converted convert(const std::string& old_lf) {
   notes.warn = [&](const std::string& w) { c.warnings.push_back(w); };
   engine::ENGINE_CONVERTFILE("old.bdl", "new.bdl", c.status, notes);
   c.lost = notes.lost;
+  c.written = std::filesystem::exists("new.bdl");
   for (char ch : dir.read("new.bdl"))
     if (ch != '\r') c.text += ch;
   return c;
@@ -202,13 +205,12 @@ TEST(Convert, ValuesTooWideForTheirFieldsAreWrittenInFull) {
   }
 }
 
-TEST(Convert, AFailingReadKeepsWhatWasWrittenAndReportsTheFile) {
+TEST(Convert, AFailingReadLeavesNoNewFileAndReportsTheFile) {
   std::string old = fixture_text();
   old = old.substr(0, old.find("! traits\n")) + "! traits\nYield\n2\n4.0 oops\n";
   const Converted c = convert(old);
   EXPECT_NE(c.status, 0);
-  EXPECT_NE(c.text.find("*** Trait Information ***"), std::string::npos);
-  EXPECT_EQ(c.text.find("Gene Information"), std::string::npos);
+  EXPECT_FALSE(c.written);
 
   const Converted truncated = convert(fixture_text().substr(0, fixture_text().find("! networks")));
   EXPECT_NE(truncated.status, 0);
@@ -273,3 +275,19 @@ TEST(Convert, ConvertedFileRunsThroughTheEngineJob) {
 }
 
 }  // namespace
+
+// Counts that ask for more than the old file holds fail at once, before a table is sized by them
+// (the populations) or a loop runs through them (the trait slots of a gene without environment
+// types, each of which read nothing).
+TEST(Convert, CountsBeyondTheFileFailBeforeTheyCost) {
+  const char* const cases[] = {
+      "p\n1\n0\n0\n0\n0\n1\n100000000\n",
+      "p\n1\n0\n1\n0\n0\n1\n1 1 0.5 2 2000000000\n5\n",
+      "p\n1\n0\n1\n300000000\n0\n",
+  };
+  for (const char* old : cases) {
+    const Converted c = convert(old);
+    EXPECT_NE(c.status, 0) << old;
+    EXPECT_FALSE(c.written) << old;
+  }
+}

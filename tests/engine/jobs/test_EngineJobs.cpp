@@ -117,7 +117,8 @@ TEST_F(EngineJobsTest, BatchEndsAfterTheHundredthJob) {
   for (int i = 1; i <= 101; ++i) lines += "job" + std::to_string(i) + ".bdl\n";
   run_batch(lines);
   EXPECT_EQ(log().find("job101"), std::string::npos);
-  const std::string summary_end = "\t\tjob100.bdl...\tIncomplete - Bad Luck!\r\n";
+  const std::string summary_end =
+      "\t\tjob100.bdl...\tIncomplete - Bad Luck!\r\n\t1 job was not run: a batch runs 100 jobs at most\r\n";
   EXPECT_EQ(log().compare(log().size() - summary_end.size(), summary_end.size(), summary_end), 0);
   EXPECT_NE(log().find("\tJobs Summary...\r\n\t\tjob1.bdl...\t"), std::string::npos);
 }

@@ -161,14 +161,13 @@ TEST_F(JobSteps, TwoPopulationsOfOneFileFailTheJobBeforeAnythingIsWritten) {
   EXPECT_FALSE(fs::exists("out.ges"));
   EXPECT_FALSE(fs::exists("same.pop"));
 
-  // A prefix of 27 characters names a file the population reader cannot be given.
+  // A prefix of 27 characters names a file the population reader cannot be given: refused where
+  // it is read.
   engine::ENGINE_CLOSEDOWN(1);
   std::string long_name = text;
   long_name.replace(long_name.find("\n./same   \n"), 11, "\n" + std::string(27, 'p') + "\n");
-  EXPECT_EQ(run_steps(long_name, 18), JobStatus::Failed);
-  EXPECT_NE(log().find("Population 2: the file name '" + std::string(27, 'p') + ".pop' is longer than the 30"),
-            std::string::npos)
-      << log();
+  EXPECT_EQ(run_steps(long_name, 13), JobStatus::Failed);
+  EXPECT_TRUE(ends_with_failure(174, 2)) << log();
 }
 
 // An output file that cannot be created fails its job only; the batch goes on.

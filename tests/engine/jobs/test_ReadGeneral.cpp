@@ -175,13 +175,13 @@ TEST_F(ReadGeneralTest, OnlyAFlagOfOneSetsNames) {
 }
 
 TEST_F(ReadGeneralTest, ElementsAreNumberedByPosition) {
-  const std::string text = enginetest::head(0, 2, 0, "1 0 0 0 0 0 0") + "1\nWet\n0.5\n7\nDry\n0.5\n";
+  const std::string text = enginetest::head(1, 2, 0, "1 0 0 0 0 0 0") + "1\nWet\n0.5\n7\nDry\n0.5\n";
   ASSERT_EQ(run_steps(text, 4), JobStatus::GoOn);
   EXPECT_EQ(sys().ETs(2).ETName, brlib::fit("Dry", 30));
 }
 
 TEST_F(ReadGeneralTest, WithoutEnvironmentTypesTraitsHaveNoErrorRows) {
-  const std::string text = enginetest::head(0, 0, 2) + "1\n2 2 2\n2\n1 1 1\n";
+  const std::string text = enginetest::head(1, 0, 2) + "1\n2 2 2\n2\n1 1 1\n";
   ASSERT_EQ(run_steps(text, 4), JobStatus::GoOn);
   EXPECT_EQ(log(),
             "\t\tReading G-E System filename...\r\n\t\tReading E(NK) model details...\r\n"
@@ -191,15 +191,15 @@ TEST_F(ReadGeneralTest, WithoutEnvironmentTypesTraitsHaveNoErrorRows) {
 }
 
 TEST_F(ReadGeneralTest, NegativeCountsGiveEmptyTables) {
-  ASSERT_EQ(run_steps(enginetest::head(-3, -1, -2), 4), JobStatus::GoOn);
-  EXPECT_TRUE(sys().Genes.made());
-  EXPECT_EQ(sys().Genes.size(), 0u);
+  ASSERT_EQ(run_steps(enginetest::head(1, -1, -2) + "1\n", 4), JobStatus::GoOn);
+  EXPECT_TRUE(sys().ETs.made());
+  EXPECT_EQ(sys().ETs.size(), 0u);
   EXPECT_EQ(sys().Traits.size(), 0u);
 }
 
 TEST_F(ReadGeneralTest, ErrorRowsWithTwoValuesPutTheFileOutOfStep) {
   // Two ETs, rows of two values: the first row takes the next row's first value.
-  const std::string text = enginetest::head(0, 2, 1) + "1\n0.5\n2\n0.5\n1\n2 2 2\n1.0 2.0\n3.0 4.0\n5.0 6.0\n7.0 8.0\n";
+  const std::string text = enginetest::head(1, 2, 1) + "1\n0.5\n2\n0.5\n1\n2 2 2\n1.0 2.0\n3.0 4.0\n5.0 6.0\n7.0 8.0\n";
   ASSERT_EQ(run_steps(text, 4), JobStatus::GoOn);
   EXPECT_EQ(sys().Traits(1).ErrorTable(1, 3), 3.0f);
   EXPECT_EQ(sys().Traits(1).ErrorTable(2, 1), 5.0f);

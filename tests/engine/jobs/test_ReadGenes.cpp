@@ -69,8 +69,9 @@ TEST_F(ReadGenesTest, MidpointAdditiveAndDominanceGiveGenotypeValues) {
 }
 
 TEST_F(ReadGenesTest, RandomEffectsNetworksAndPluginsStoreTheirColumn) {
+  // The four networks and two plug-ins named take records of their own after the genes.
   const std::string section =
-      "1\n1 0.5 2 1\n1 1 1 2\n  2 2 4\n  3 3 2\n";
+      "1\n1 0.5 2 1\n1 1 1 2\n  2 2 4\n  3 3 2\n" + std::string(4, '\n');
   ASSERT_EQ(read_genes(1, 3, 1, section, 5), JobStatus::GoOn) << log();
   EXPECT_EQ(gene(1).EffectType(1, 1), 2);
   EXPECT_EQ(gene(1).GeneNetwork(1, 2), 4);

@@ -1,0 +1,203 @@
+// Whole jobs on edge-case inputs, run through the job driver: each either fails with its message
+// and leaves no file behind, or completes with files that the model library's own readers take
+// back. No input ends the batch.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Brlibm_Closedown.h"
+#include "Brlibm_ReadGESystem.h"
+#include "Brlibm_ReadPopulation.h"
+#include "EngineJobTest.h"
+#include "Engine_Jobs.h"
+#include "Engine_Log.h"
+#include "Population.h"
+#include "runtime/Stop.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using enginetest::before_line;
+using enginetest::with_line;
+
+const std::string kSample = enginetest::read_fixture("engine/sample.bdl");
+const std::string kExample = enginetest::read_fixture("../../examples/engine/example.bdl");
+
+constexpr int kCompletes = 0;  // the job must complete
+constexpr int kEither = -1;    // fail or complete, as long as the outcome holds
+
+class EdgeCaseJobs : public enginetest::EngineJobTest {
+protected:
+  // Runs the text as the only job of a batch; true when the job completed.
+  bool run_job(const std::string& text) {
+    dir.write("job.bdl", text);
+    dir.write("jobs.wbl", "job.bdl\n");
+    engine::BatchSelection& batch = engine::batch_selection();
+    batch.BatchFileName = brlib::fit("jobs.wbl", engine::kBatchFileNameLength);
+    batch.Kind = engine::BatchKind::UserBatch;
+    engine::ENGINE_RUNJOBS();
+    return log().find("job.bdl...\tCompleted Successfully") != std::string::npos;
+  }
+
+  static std::vector<fs::path> outputs() {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator("."))
+      for (const char* ext : {".ges", ".pop", ".dgn"})
+        if (entry.path().extension() == ext) found.push_back(entry.path());
+    return found;
+  }
+
+  // Every G-E system and population file read back by the library; the failure's message when one
+  // is refused.
+  static std::string read_back() {
+    std::string refused;
+    try {
+      for (const fs::path& p : outputs())
+        if (p.extension() == ".ges") brlib::BRLIB_READGESYSTEM(p.filename().string());
+      for (const fs::path& p : outputs()) {
+        if (p.extension() != ".pop") continue;
+        brlib::Population population;
+        brlib::BRLIB_READPOPULATION(population, p.filename().string());
+        brlib::BRLIB_CLOSEDOWN(int(brlib::RecordPart::WholePopulation), population);
+      }
+    } catch (const rt::Fatal& e) {
+      refused = e.what();
+    }
+    brlib::BRLIB_CLOSEDOWN(int(brlib::RecordPart::GESystemRecord));
+    return refused;
+  }
+};
+
+struct Case {
+  const char* what;
+  const std::string* base;
+  int line;                 // replaced by `text` (0: the base as it stands)
+  std::string text;
+  int code;                 // catalogue code the job fails with, or kCompletes / kEither
+  int item = 0;
+};
+
+TEST_F(EdgeCaseJobs, EachJobFailsWithItsMessageOrWritesFilesTheLibraryReads) {
+  const std::string prefix26(26, 'g');
+  const Case cases[] = {
+      {"the sample", &kSample, 0, "", kCompletes},
+      {"the example", &kExample, 0, "", kCompletes},
+      {"models 0", &kSample, 4, "0", 168},
+      {"models -2", &kSample, 4, "-2", 168},
+      {"negative G-E seed", &kSample, 5, "-7", 169},
+      {"G-E seed beyond the stream", &kSample, 5, "2147483647", 169},
+      {"genes 0", &kSample, 6, "0", 170},
+      {"genes -1", &kSample, 6, "-1", 170},
+      {"genes 1", &kSample, 6, "1", kEither},
+      {"genes beyond the file", &kSample, 6, "50000000", 170},
+      {"environment types 0", &kSample, 7, "0", kEither},
+      {"environment types -1", &kSample, 7, "-1", kEither},
+      {"environment types beyond the file", &kSample, 7, "50000000", 171},
+      {"traits -1 with one environment type", &kSample, 8, "-1", kEither},
+      {"traits 0", &kSample, 8, "0", kEither},
+      {"traits beyond the file", &kSample, 8, "100000000", 172},
+      {"trait slots beyond the traits", &kSample, 18, "1 0.5 2 100000000", 177, 1},
+      {"trait slots 0", &kSample, 18, "1 0.5 2 0", kEither},
+      {"trait slots -1", &kSample, 18, "1 0.5 2 -1", kEither},
+      {"alleles 0", &kSample, 18, "1 0.5 0 1", kEither},
+      {"alleles -1", &kSample, 18, "1 0.5 -1 1", kEither},
+      {"alleles 1", &kSample, 18, "1 0.5 1 1", kEither},
+      {"alleles 120", &kSample, 18, "1 0.5 120 1", kEither},
+      {"network beyond the file", &kSample, 19, "1 1 2 2000000000", 140, 1},
+      {"network -1", &kSample, 19, "1 1 2 -1", 140, 1},
+      {"plug-in beyond the file", &kSample, 19, "1 1 3 2000000000", 140, 1},
+      {"populations beyond the file", &kSample, 23, "100000000", 173},
+      {"populations 0", &kSample, 23, "0", kEither},
+      {"populations -1", &kSample, 23, "-1", kEither},
+      {"population size -1", &kSample, 27, "-1", 176, 1},
+      {"population size 0", &kSample, 27, "0", kEither},
+      {"population too large to draw", &kSample, 27, "107374183", 176, 1},
+      {"negative seed of a type-2 population", &kSample, 28, "2\n-7", 176, 1},
+      {"type-2 population", &kSample, 28, "2\n5", kCompletes},
+      {"type 0", &kSample, 28, "0", kEither},
+      {"creation codes outside the defined ones", &kSample, 29, "1 7 9 5 0 0 0.5", 178, 1},
+      {"the same codes, type 2", &kSample, 28, "2\n5\n1 7 9 5 0 0 0.5", 178, 1},
+      {"copy of a gene beyond the system", &kSample, 29, "1 1 1 1 1 3 0.5", 178, 1},
+      {"negative allele frequency", &kSample, 29, "1 1 1 1 1 0 -0.5", 178, 1},
+      {"G-E prefix of 26 characters", &kSample, 3, prefix26, kCompletes},
+      {"G-E prefix of 27 characters", &kSample, 3, prefix26 + "g", 167},
+      {"G-E prefix of 40 characters", &kSample, 3, std::string(40, 'g'), 167},
+      {"G-E prefix read as a comment", &kSample, 3, "!demo", kEither},
+      {"G-E prefix with a NUL, which would end the name", &kSample, 3, std::string("de\0mo", 5), 167},
+      {"G-E prefix with a tab", &kSample, 3, "de\tmo", 167},
+      {"population prefix of 27 characters", &kSample, 26, prefix26 + "p", 174, 1},
+      {"specified individuals beyond the file", &kExample, 108, "1000000000", 176, 3},
+      {"specified individuals -1", &kExample, 108, "-1", 176, 3},
+      {"specified individuals 0", &kExample, 108, "0", kEither},
+      {"individual name left blank by its width", &kExample, 111, std::string(13, ' ') + "x", 179, 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const std::string text = c.line == 0 ? *c.base : with_line(*c.base, c.line, c.text);
+    const bool completed = run_job(text);
+    if (c.code == kCompletes) EXPECT_TRUE(completed) << c.what << "\n" << log();
+    if (c.code > 0) {
+      EXPECT_FALSE(completed) << c.what;
+      EXPECT_NE(log().find(engine::engine_log_text(c.code, c.item)), std::string::npos) << c.what << "\n" << log();
+    }
+    if (completed) {
+      EXPECT_FALSE(outputs().empty()) << c.what;
+      EXPECT_EQ(read_back(), "") << c.what;
+    } else {
+      EXPECT_TRUE(outputs().empty()) << c.what;
+    }
+    TearDown();
+    for (const fs::path& p : outputs()) fs::remove(p);
+  }
+}
+
+TEST_F(EdgeCaseJobs, PopulationNamesThatReadAsCommentsFailTheirJob) {
+  const std::string named = with_line(kSample, 9, "1 1 0 0 0 0 1");
+  const struct {
+    std::string name;
+    bool completes;
+  } cases[] = {{"Base", true}, {"!Base", false}, {"   ", false}, {"", false}};
+  for (const auto& c : cases) {
+    SetUp();
+    const bool completed = run_job(before_line(named, 27, c.name));
+    EXPECT_EQ(completed, c.completes) << c.name << "\n" << log();
+    if (completed) EXPECT_EQ(read_back(), "") << c.name;
+    if (!completed) EXPECT_TRUE(log().find(engine::engine_log_text(175, 1)) != std::string::npos) << log();
+    TearDown();
+    for (const fs::path& p : outputs()) fs::remove(p);
+  }
+}
+
+// A negative trait count once ended the program from the finalising step: the next job runs.
+TEST_F(EdgeCaseJobs, ANegativeTraitCountEndsNoBatch) {
+  dir.write("negative.bdl", with_line(kSample, 8, "-1"));
+  dir.write("good.bdl", kSample);
+  dir.write("jobs.wbl", "negative.bdl\ngood.bdl\n");
+  engine::batch_selection().BatchFileName = brlib::fit("jobs.wbl", engine::kBatchFileNameLength);
+  engine::ENGINE_RUNJOBS();
+  EXPECT_NE(log().find("good.bdl...\tCompleted Successfully"), std::string::npos) << log();
+}
+
+// Whichever step fails, the job's files go: the diagnostics file whose G-E report was written
+// before the population report failed included.
+TEST_F(EdgeCaseJobs, AFailedJobLeavesNoneOfItsFiles) {
+  ASSERT_EQ(run_steps(kExample, 18), engine::JobStatus::GoOn) << log();
+  ASSERT_TRUE(fs::exists("example.ges") && fs::exists("example_lines.pop"));
+  dir.write("example_base.pop", "not a population file\n");
+  EXPECT_EQ(run_open_steps(19, 19), engine::JobStatus::Failed);
+  ASSERT_TRUE(fs::exists("example.dgn"));
+  engine::ENGINE_CLOSEDOWN(1);
+  EXPECT_TRUE(outputs().empty());
+
+  // A population file that cannot be written, after the G-E system file was.
+  SetUp();
+  fs::create_directory("example_drawn.pop");
+  EXPECT_FALSE(run_job(kExample));
+  EXPECT_FALSE(fs::exists("example.ges"));
+  EXPECT_FALSE(fs::exists("example_base.pop"));
+}
+
+}  // namespace
