@@ -271,6 +271,8 @@ void finalise_ge_system() {
   for (int k = 1; k <= sys.NumNetworks; ++k) finalise_network(sys, k);
   finalise_chromosomes(sys);
   finalise_switches(sys);
+  // The system was built in place by the readers: no table kept from an earlier one may serve it.
+  brlib::ge_system_changed();
 }
 
 void set_clock_source(ClockSource clock) { clock_source() = std::move(clock); }
