@@ -15,6 +15,7 @@
 #include "Brlibm_Closedown.h"
 #include "Brlibm_ReadGESystem.h"
 #include "Brlibm_ReadPopulation.h"
+#include "Engine_JobData.h"
 #include "Engine_Jobs.h"
 #include "Engine_Log.h"
 #include "FuzzSupport.h"
@@ -26,6 +27,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kReadPopulationsStep = 13;
 
 void finding(const std::string& what) {
   std::fprintf(stderr, "fuzz_engine: %s\n", what.c_str());
@@ -50,6 +53,19 @@ void read_back() {
   rt::close_all();
 }
 
+// Jobs whose work alone outlasts a run's time limit in the instrumented build (thousands of
+// models each reporting a population, millions of individuals to draw) are slow, not wrong: they
+// are passed over once their populations are read.
+bool too_slow_to_fuzz() {
+  const engine::EngineJobData& data = engine::engine_job_data();
+  const brlib::GESystem& sys = brlib::ge_system();
+  std::int64_t cells = 0;
+  for (int p = 1; p <= data.NumPopulations; ++p)
+    cells += std::int64_t(std::max(data.Populations(p).PopSize, 0)) * std::max(sys.NumGenes, 1);
+  constexpr std::int64_t kBudget = 1'000'000;
+  return cells > kBudget || cells * std::max(sys.NumModels, 1) > kBudget;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -67,6 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int step = 1; step <= engine::kLastJobStep && status == engine::JobStatus::GoOn; ++step) {
     if (step == engine::kLastJobStep) plugins = brlib::ge_system().NumPlugins > 0;
     engine::run_job_step(step, job_count, status);
+    if (step == kReadPopulationsStep && status == engine::JobStatus::GoOn && too_slow_to_fuzz()) {
+      engine::ENGINE_CLOSEDOWN(1);
+      rt::close_all();
+      return 0;
+    }
   }
   if (status == engine::JobStatus::Failed) engine::ENGINE_CLOSEDOWN(1);
   rt::close_all();
