@@ -49,7 +49,7 @@ ValueTable crossing_block_values(brlib::Population& block, int first_column) {
   return values;
 }
 
-// The individuals that the specification keeps, ascending.
+// The individuals that the selection specification keeps, ascending.
 void master_list(const ValueTable& values, int n, int first_column, const SelectionSpecification& specification,
                  Array1<std::int32_t>& list) {
   Array1<std::int32_t> flags;

@@ -34,7 +34,7 @@ SelectionModeKind selection_mode_kind(std::string_view mode);
 // their candidates themselves and are not handled here.
 int number_to_select(SelectionModeKind kind, float value, int m);
 
-// Applies the specification to rows 1..n of the table. Every flag(1..n) is 1 on entry; on return
+// Applies the selection specification to rows 1..n of the table. Every flag(1..n) is 1 on entry; on return
 // the rows dropped by some entry have flag 0. Random modes draw from the run stream only when
 // they keep some but not all of their candidates. A TraitID whose column the table lacks ends
 // the program with a message.
