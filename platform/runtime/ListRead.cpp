@@ -12,6 +12,8 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool ends_value(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// A repeat count's digits: a longer count is refused.
+constexpr std::size_t kRepeatDigits = 9;
 
 // An optionally signed run of digits, the whole token.
 bool integer_form(std::string_view t) {
@@ -71,7 +73,7 @@ void ListRead::scan_value(Token& out) {
   while (i < r.size() && is_digit(r[i])) ++i;
   if (i > pos_ && i < r.size() && r[i] == '*') {
     const std::string count(r, pos_, i - pos_);
-    const long n = count.size() > 9 ? 0 : std::strtol(count.c_str(), nullptr, 10);
+    const long n = count.size() > kRepeatDigits ? 0 : std::strtol(count.c_str(), nullptr, 10);
     if (n <= 0) bad("'" + count + "*' is not a valid repeat count");
     pos_ = i + 1;
     if (pos_ >= r.size() || ends_value(r[pos_])) {
@@ -193,6 +195,28 @@ ListRead& ListRead::get(Text item) {
   if (t.kind != Kind::Value) return *this;
   *item.value = fit(t.text, item.width);
   return *this;
+}
+
+long long most_list_values(std::string_view text) {
+  const auto separates = [](char c) { return is_blank(c) || c == ',' || c == '\r' || c == '\n'; };
+  long long values = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (separates(text[i])) {
+      if (text[i] == ',') ++values;
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    const std::size_t digits = i - start;
+    if (digits > 0 && digits <= kRepeatDigits && i < text.size() && text[i] == '*')
+      values += std::strtoll(std::string(text.substr(start, digits)).c_str(), nullptr, 10);
+    else
+      ++values;
+    while (i < text.size() && !separates(text[i])) ++i;
+  }
+  return values;
 }
 
 void skip_read(Unit& unit) { unit.next_record(); }

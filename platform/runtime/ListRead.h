@@ -101,6 +101,11 @@ void read_list(int unit_number, Items&&... items) {
   read_list(unit(unit_number), std::forward<Items>(items)...);
 }
 
+// The most values that list-directed reads of the text can give: one per token and per comma (a
+// null value), a repeat "r*v" or "r*" counting as r. A bound on what any count in the text can
+// ask of it.
+long long most_list_values(std::string_view text);
+
 // Skip read: consumes exactly one record, whatever it holds; end of file is a read error.
 void skip_read(Unit& unit);
 // Name field read: the next whole record cut or blank-padded to width (leading blanks kept,

@@ -32,33 +32,6 @@ constexpr std::string_view kPropagationTypes[] = {"clone",    "random",    "self
 constexpr std::string_view kGenerationAdvances[] = {"pedigree", "bulk", "superbulk"};
 constexpr std::string_view kSelectionModes[] = {"T", "B", "M", "R", "TV", "BV", "TN", "BN", "RN"};
 
-// The most values a list-directed text can give: one per token and per comma (a null value),
-// and a token "r*..." stands for r of them.
-long long values_in_text(std::string_view text) {
-  long long values = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == ',') ++values;
-    if (c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n') {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    const std::size_t digits = i - start;
-    // The reader takes repeat counts of at most nine digits.
-    if (digits > 0 && digits <= 9 && i < text.size() && text[i] == '*')
-      values += std::stoll(std::string(text.substr(start, digits)));
-    else
-      ++values;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != ',' && text[i] != '\r' &&
-           text[i] != '\n')
-      ++i;
-  }
-  return values;
-}
-
 template <std::size_t N>
 bool one_of(std::string_view field, const std::string_view (&values)[N]) {
   for (std::string_view v : values)
@@ -103,7 +76,7 @@ public:
         ges_(brlib::ge_system()) {
     std::ifstream in(zmp_.path(), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    file_values_ = values_in_text(text);
+    file_values_ = rt::most_list_values(text);
   }
 
   void read() {
