@@ -1,8 +1,9 @@
 #pragma once
-// What every reader's fuzz target shares: a working folder of its own, the input written to a
-// file there (the readers read numbered units on files), and the one way a reader may refuse an
-// input: rt::Fatal. Any other exception, a sanitizer report or an allocation over the limit is a
-// finding.
+// What every fuzz target shares: a working folder of its own, the input written to a file there
+// (the readers read numbered units on files), and the one way a reader may refuse an input:
+// rt::Fatal. Any other exception, a sanitizer report or an allocation over the limit is a finding,
+// and so is an index outside its table, which aborts the target where it happens even when the
+// code around it would catch it and fail the job.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,10 +12,13 @@
 #include <filesystem>
 #include <string>
 
+#include "runtime/IndexFault.h"
 #include "runtime/Stop.h"
 #include "runtime/Units.h"
 
 namespace fuzzsupport {
+
+inline const bool kIndexFaultsAbort = (rt::set_index_fault_aborts(true), true);
 
 // Makes a fresh folder current, once per process: in memory where the machine has /dev/shm, since
 // every run writes its input and a disk makes that the larger part of a run.

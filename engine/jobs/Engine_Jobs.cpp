@@ -26,6 +26,7 @@
 #include "Engine_WriteGESystem.h"
 #include "Engine_WritePopulations.h"
 #include "FileTables.h"
+#include "runtime/IndexFault.h"
 #include "runtime/Stop.h"
 #include "runtime/Units.h"
 
@@ -135,6 +136,10 @@ void run_job_step(int step, int& job_count, JobStatus& status) {
     return;
   } catch (const rt::Fatal& e) {
     log_library_error(e.what());
+  } catch (const rt::IndexFault& e) {
+    // Not the input's fault but the program's: said so, and the job's files go as for any failure.
+    log_library_error(std::string("Internal fault of the program in ") + job_steps()[std::size_t(step)].Routine +
+                      ": " + e.what());
   } catch (const std::bad_alloc&) {
     log_library_error(kNoMemory);
   } catch (const std::length_error&) {

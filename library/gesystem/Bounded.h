@@ -4,29 +4,19 @@
 // lives here and nowhere else. An array that has not been made is absent: consumers go by the
 // counts and the release routines test made().
 //
-// Storage is row-major: the last index varies fastest. Bounds are checked in sanitizer builds
-// (BRINDLE_CHECK_BOUNDS), where an index out of range throws instead of touching memory.
+// Storage is row-major: the last index varies fastest. Every build checks the bounds: an index out
+// of range raises an index fault (runtime/IndexFault.h) instead of touching memory. A hot loop
+// checks its range once before it starts and then works on the raw storage.
 
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
+#include "runtime/IndexFault.h"
+
 namespace brlib {
-
-#ifdef BRINDLE_CHECK_BOUNDS
-inline constexpr bool kCheckBounds = true;
-#else
-inline constexpr bool kCheckBounds = false;
-#endif
-
-[[noreturn]] inline void index_out_of_bounds(long index, long lo, long hi) {
-  throw std::out_of_range("index " + std::to_string(index) + " outside " + std::to_string(lo) +
-                          ".." + std::to_string(hi));
-}
 
 namespace detail {
 // Number of elements of a dimension lo..hi; a range with hi < lo is empty.
@@ -34,9 +24,8 @@ inline std::size_t extent(int lo, int hi) { return hi < lo ? 0 : std::size_t(lon
 
 inline std::size_t offset(int i, int lo, std::size_t n) {
   const long k = long(i) - lo;
-  if constexpr (kCheckBounds) {
-    if (k < 0 || std::size_t(k) >= n) index_out_of_bounds(i, lo, long(lo) + long(n) - 1);
-  }
+  if (k < 0 || std::size_t(k) >= n) [[unlikely]]
+    rt::index_fault(i, lo, long(lo) + long(n) - 1);
   return std::size_t(k);
 }
 }  // namespace detail

@@ -98,9 +98,12 @@ void BRLIB_TARGETGENOTYPES0(int g) {
   const int best = x.largest, worst = x.smallest;
   const auto best_pair = class_alleles(best, gene.NumAlleles);
   const auto worst_pair = class_alleles(worst, gene.NumAlleles);
+  const bool marker_set = ges.NumTraits >= 0;  // a negative trait count leaves no trait 0 to value
   for (int e = 1; e <= ges.NumETs + 1; ++e) {
-    ges.BestValue(0, e) += gene.MarkerValue(best);
-    ges.WorstValue(0, e) += gene.MarkerValue(worst);
+    if (marker_set) {
+      ges.BestValue(0, e) += gene.MarkerValue(best);
+      ges.WorstValue(0, e) += gene.MarkerValue(worst);
+    }
     write_pair(ges.TargetGenotype, e, g, best_pair);
     write_pair(ges.WorstGenotype, e, g, worst_pair);
   }

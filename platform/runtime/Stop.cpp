@@ -3,6 +3,7 @@
 #include <new>
 
 #include "runtime/Console.h"
+#include "runtime/IndexFault.h"
 #include "runtime/Units.h"
 
 namespace rt {
@@ -15,6 +16,9 @@ int run_program(const std::function<void()>& body) {
     body();
   } catch (const Fatal& e) {
     console_line(e.what());
+    status = 1;
+  } catch (const IndexFault& e) {
+    console_line(std::string(kInternalFault) + e.what());
     status = 1;
   } catch (const std::bad_alloc&) {
     // A reader turns this into a message naming its file and line; anything else ends here.

@@ -40,11 +40,15 @@ private:
 // The message of an allocation that fails outside the readers.
 inline constexpr char kOutOfMemory[] = "Error: not enough memory for the run";
 
+// The head of the message of an index fault that ends a program.
+inline constexpr char kInternalFault[] = "Internal fault of the program: ";
+
 // Ends the program with the message (the run-time's stop with a message).
 [[noreturn]] void stop(const std::string& message);
 
 // The body of a program's main: runs it, closes every unit (finishing lines in hand) and returns
-// 0; when the body stops with a Fatal, prints its message as a console line and returns 1.
+// 0; when the body stops with a Fatal, an index fault or an allocation that fails, prints its
+// message as a console line and returns 1.
 int run_program(const std::function<void()>& body);
 
 }  // namespace rt

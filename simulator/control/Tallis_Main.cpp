@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "BulkFiles.h"
 #include "Brlibm_Closedown.h"
 #include "Brlibm_ReadGESystem.h"
 #include "Brlibm_ReadPopulation.h"
@@ -34,6 +33,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Console.h"
 #include "runtime/Format.h"
+#include "runtime/IndexFault.h"
 #include "runtime/Stop.h"
 #include "runtime/Units.h"
 
@@ -288,6 +288,9 @@ int TALLIS_MAIN() {
     return error_exit(close_down, e.what(), false);
   } catch (const std::bad_alloc&) {
     return error_exit(close_down, rt::kOutOfMemory, false);
+  } catch (const rt::IndexFault& e) {
+    // A fault of the program, not of the inputs: the run ends as after a fatal error all the same.
+    return error_exit(close_down, std::string("--") + rt::kInternalFault + e.what() + ", and the program stops!", false);
   }
 }
 

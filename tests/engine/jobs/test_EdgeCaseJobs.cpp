@@ -6,14 +6,17 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Brlibm_Closedown.h"
 #include "Brlibm_ReadGESystem.h"
 #include "Brlibm_ReadPopulation.h"
+#include "Bounded.h"
 #include "EngineJobTest.h"
 #include "Engine_Jobs.h"
 #include "Engine_Log.h"
+#include "IndexFaultCheck.h"
 #include "Population.h"
 #include "runtime/Stop.h"
 
@@ -171,14 +174,58 @@ TEST_F(EdgeCaseJobs, PopulationNamesThatReadAsCommentsFailTheirJob) {
   }
 }
 
-// A negative trait count once ended the program from the finalising step: the next job runs.
-TEST_F(EdgeCaseJobs, ANegativeTraitCountEndsNoBatch) {
-  dir.write("negative.bdl", with_line(kSample, 8, "-1"));
+// A negative trait count once ended the program from the finalising step, and with a marker gene
+// it met an index outside the target values, which have no marker set to hold: the job completes
+// with files the library reads, and the next job runs.
+TEST_F(EdgeCaseJobs, ANegativeTraitCountWithAMarkerGeneEndsNoBatch) {
+  // No trait records, and gene 1 a marker locus without trait slots in place of the trait's gene.
+  std::string negative = with_line(kSample, 8, "-1");
+  for (int line = 13; line <= 16; ++line) negative = with_line(negative, 13, "", true);
+  negative = with_line(negative, 14, "1 0.5 2 0");
+  negative = with_line(negative, 15, "0 -1");
+  EXPECT_TRUE(run_job(negative)) << log();
+  EXPECT_EQ(read_back(), "");
+
+  SetUp();
+  dir.write("negative.bdl", negative);
   dir.write("good.bdl", kSample);
   dir.write("jobs.wbl", "negative.bdl\ngood.bdl\n");
   engine::batch_selection().BatchFileName = brlib::fit("jobs.wbl", engine::kBatchFileNameLength);
   engine::ENGINE_RUNJOBS();
   EXPECT_NE(log().find("good.bdl...\tCompleted Successfully"), std::string::npos) << log();
+}
+
+// An index outside its table is the program's fault, not the input's: the job fails naming the
+// step as faulty, its files go as for any failed job, and the batch goes on.
+TEST_F(EdgeCaseJobs, AnIndexFaultFailsItsJobAsAnInternalFault) {
+  // Meets the fault once, in the step that writes the populations, after the G-E system file.
+  class FaultingSink : public engine::MemoryProgressSink {
+  public:
+    void append(std::string_view text) override {
+      engine::MemoryProgressSink::append(text);
+      if (!met && text.find("Writing Population file(s)") != std::string_view::npos) {
+        met = true;
+        brlib::Array1<int> none;
+        none(1);
+      }
+    }
+    bool met = false;
+  } faulting;
+  engine::set_progress_sink(&faulting);
+  testsupport::expect_index_faults(1);
+  dir.write("faulty.bdl", kSample);
+  dir.write("good.bdl", kExample);
+  dir.write("jobs.wbl", "faulty.bdl\ngood.bdl\n");
+  engine::batch_selection().BatchFileName = brlib::fit("jobs.wbl", engine::kBatchFileNameLength);
+  engine::ENGINE_RUNJOBS();
+  const std::string& text = faulting.text();
+  const std::string internal = "Internal fault of the program in ENGINE_WRITEPOPULATIONS: index 1 outside 1..0";
+  EXPECT_NE(text.find(internal), std::string::npos) << text;
+  EXPECT_NE(text.find("faulty.bdl...\tIncomplete - Bad Luck!"), std::string::npos) << text;
+  EXPECT_NE(text.find("good.bdl...\tCompleted Successfully"), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists("demo.ges") || fs::exists("base.pop"));
+  EXPECT_TRUE(fs::exists("example.ges"));
+  engine::set_progress_sink(&sink);
 }
 
 // Whichever step fails, the job's files go: the diagnostics file whose G-E report was written

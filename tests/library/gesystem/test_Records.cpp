@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "Bounded.h"
 #include "Brlibm_Closedown.h"
 #include "Brlibm_Initialise.h"
 #include "FileTables.h"
 #include "GESystem.h"
+#include "IndexFaultCheck.h"
 #include "Population.h"
+#include "runtime/IndexFault.h"
 #include "runtime/Stop.h"
 
 namespace brlib {
@@ -530,3 +533,43 @@ TEST_F(Records, SwitchTurnedOffAfterMakingStillReleasesItsArrays) {
 
 }  // namespace
 }  // namespace brlib
+
+namespace {
+
+// Every build checks the bounds of every dimension: an index outside its table raises an index
+// fault, counted, and aborts the process where that was asked for.
+TEST(BoundedArrays, AnIndexOutsideItsTableIsAnIndexFault) {
+  brlib::Array1<int> from_one;
+  from_one.make(1, 3);
+  brlib::Array2<float> traits_by_ets;
+  traits_by_ets.make(0, 2, 1, 3);
+  brlib::Array3<std::int8_t> genotypes;
+  genotypes.make(1, 2, 1, 4, 1, 2);
+  brlib::FixedArray1<int, 1, 6> fixed;
+  brlib::Array1<int> not_made;
+  const long before = rt::index_faults();
+  testsupport::expect_index_faults(8);
+  EXPECT_THROW(from_one(0), rt::IndexFault);
+  EXPECT_THROW(from_one(4), rt::IndexFault);
+  EXPECT_THROW(traits_by_ets(-1, 1), rt::IndexFault);
+  EXPECT_THROW(traits_by_ets(2, 4), rt::IndexFault);
+  EXPECT_THROW(genotypes.run(3, 1), rt::IndexFault);
+  EXPECT_THROW(genotypes(1, 1, 3), rt::IndexFault);
+  EXPECT_THROW(fixed(7), rt::IndexFault);
+  try {
+    not_made(1);
+  } catch (const rt::IndexFault& e) {
+    EXPECT_STREQ(e.what(), "index 1 outside 1..0");
+  }
+  EXPECT_EQ(rt::index_faults() - before, 8);
+  EXPECT_NO_THROW(traits_by_ets(0, 3) = genotypes(2, 4, 2));
+
+  EXPECT_DEATH(
+      {
+        rt::set_index_fault_aborts(true);
+        from_one(5);
+      },
+      "Index fault: index 5 outside 1..3");
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "TempDir.h"
 #include "runtime/Clock.h"
 #include "runtime/Console.h"
+#include "runtime/IndexFault.h"
 #include "runtime/Stop.h"
 #include "runtime/Units.h"
 #include "runtime/Uniform.h"
@@ -112,6 +113,10 @@ TEST_F(Console, RunProgramPrintsTheStopMessageAndReturnsOne) {
   out.str("");
   EXPECT_EQ(rt::run_program([] { throw std::bad_alloc(); }), 1);
   EXPECT_EQ(out.str(), "Error: not enough memory for the run\r\n");
+  // So does an index fault, said to be the program's.
+  out.str("");
+  EXPECT_EQ(rt::run_program([] { throw rt::IndexFault("index 3 outside 1..2"); }), 1);
+  EXPECT_EQ(out.str(), "Internal fault of the program: index 3 outside 1..2\r\n");
 }
 
 TEST_F(Console, RunProgramClosesUnitsSoTheLineInHandIsWritten) {

@@ -15,13 +15,20 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "Bounded.h"
+#include "IndexFaultCheck.h"
+#include "Tallis_Main.h"
 #include "TallisProgramTest.h"
+#include "runtime/Console.h"
 
 namespace {
 
@@ -305,6 +312,52 @@ TEST_F(TallisRunEnds, AWriteThatFailsEndsTheRunNamingTheFile) {
     EXPECT_EQ(std::find(log.begin(), log.end(), " Simulation completed successfully!") != log.end(), c.completed);
     EXPECT_EQ(existing_results(dir), results_but({".pou", ".coe", ".var", ".13", ".14", ".15", ".his"}));
   }
+}
+
+// An index outside its table in the middle of the simulation (met here on the console at the end
+// of the third cycle) is a fault of the program, not of the inputs, but the run ends as after a
+// fatal error: the message is the last line of the run log, the close-down removes the bulk files
+// and the switched-off files, the records already made stay, and the exit status is 1.
+TEST_F(TallisRunEnds, AnIndexFaultEndsTheRunThroughTheErrorCloseDown) {
+  // Meets the fault on the third "EndOfCycle"; the console goes on in `after`, since the stream
+  // that passed the fault on stays bad.
+  class FaultingConsole : public std::stringbuf {
+  public:
+    explicit FaultingConsole(std::ostream& after) : after_(after) {}
+
+  protected:
+    std::streamsize xsputn(const char* text, std::streamsize n) override {
+      if (std::string_view(text, std::size_t(n)).find("EndOfCycle") != std::string_view::npos && ++cycles_ == 3) {
+        rt::set_console(&after_);
+        brlib::Array1<int> none;
+        none(1);
+      }
+      return std::stringbuf::xsputn(text, n);
+    }
+
+  private:
+    std::ostream& after_;
+    int cycles_ = 0;
+  };
+  std::ostringstream after;
+  FaultingConsole buffer(after);
+  std::ostream console(&buffer);
+  console.exceptions(std::ios::badbit);  // what the buffer raises reaches the program
+  example();
+  dir.write("good.zmp", with_bulk_files(dir.read("good.zmp")));
+  testsupport::expect_index_faults(1);
+  rt::set_console(&console);
+  const int status = tallis::TALLIS_MAIN();
+  rt::set_console(nullptr);
+  EXPECT_EQ(status, 1);
+  const std::string message = "--Internal fault of the program: index 1 outside 1..0, and the program stops!";
+  EXPECT_EQ(run_log().back(), message);
+  EXPECT_EQ(crlf_lines(after.str()).back(), message);
+  EXPECT_FALSE(bulk_files_left());
+  EXPECT_EQ(existing_results(dir), results_but({".pou", ".coe"}));
+  EXPECT_GE(records(dir.read("run1.fit")).size(), 2u);
+  expect_whole_records();
+  EXPECT_EQ(dir.read("run1.fit").find("Mean"), std::string::npos);
 }
 
 }  // namespace
