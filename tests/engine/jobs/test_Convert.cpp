@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "Bounded.h"
 #include "Engine_Convert.h"
 #include "Engine_Jobs.h"
 #include "Engine_Log.h"
 #include "FileSizeLimit.h"
+#include "IndexFaultCheck.h"
 #include "TempDir.h"
 
 namespace {
@@ -214,6 +216,23 @@ TEST(Convert, AFailingReadLeavesNoNewFileAndReportsTheFile) {
 
   const Converted truncated = convert(fixture_text().substr(0, fixture_text().find("! networks")));
   EXPECT_NE(truncated.status, 0);
+}
+
+// An index outside its table part way through (here met where the multiple-alleles warning is
+// given, after the genes are written) fails the conversion like any failure: no new file.
+TEST(Convert, AnIndexFaultFailsTheConversionAndLeavesNoNewFile) {
+  TempDir dir;
+  dir.write("old.bdl", crlf(replaced(fixture_text(), "2 1 0.1 2 0\n", "2 1 0.1 3 0\n")));
+  engine::ConvertNotes notes;
+  notes.warn = [](const std::string&) {
+    brlib::Array1<int> none;
+    none(1);
+  };
+  testsupport::expect_index_faults(1);
+  int status = 0;
+  engine::ENGINE_CONVERTFILE("old.bdl", "new.bdl", status, notes);
+  EXPECT_NE(status, 0);
+  EXPECT_FALSE(std::filesystem::exists("new.bdl"));
 }
 
 TEST(Convert, UnopenableFilesAndOneFileForBothNamesAreRefused) {
