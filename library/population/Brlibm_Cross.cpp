@@ -42,9 +42,25 @@ void check_parent_column(const Population& progeny, int column, int limit, const
   }
 }
 
-// Both homologues of one individual: homologue 2 follows homologue 1 at a distance of NumGenes.
-const std::int8_t* homologues(const Population& population, int individual) {
-  return population.Genotype.homologue(individual, 1).data();
+// Rows of a table checked against their use before the loop, reached by their stride: an
+// individual's two homologues (homologue 2 follows homologue 1 at a distance of NumGenes), or a
+// progeny's two parent numbers.
+template <class T>
+struct Rows {
+  T* first;
+  std::size_t stride;
+  T* operator[](int individual) const { return first + std::size_t(individual - 1) * stride; }
+};
+Rows<const std::int8_t> genotype_rows(const Population& population, std::size_t num_genes) {
+  return {population.Genotype.homologue(1, 1).data(), 2 * num_genes};
+}
+Rows<std::int8_t> genotype_rows(Population& population, std::size_t num_genes) {
+  return {population.Genotype.homologue(1, 1).data(), 2 * num_genes};
+}
+
+// The parent numbers of progeny i, checked before the loop like the genotypes.
+Rows<const std::int32_t> parent_rows(const Population& progeny) {
+  return {progeny.Parents.row(1), progeny.Parents.extent(2)};
 }
 
 void doubled_haploids(const Population& parents, Population& progeny) {
@@ -57,12 +73,17 @@ void doubled_haploids(const Population& parents, Population& progeny) {
   const std::size_t n = std::size_t(num_genes);
   // Every gene of both homologues is written below (unless the progeny is its own parent).
   if (&parents != &progeny) progeny.Genotype.overwrite(progeny.PopSize);
-  if (progeny.PopSize >= 1) num::begin_call();  // as the gene vectors' draws did
+  if (progeny.PopSize < 1) return;
+  num::begin_call();  // as the gene vectors' draws did
 
+  // Every parent number is within the parents (checked above), every progeny within its tables.
+  const auto from = genotype_rows(parents, n);
+  const auto to = genotype_rows(progeny, n);
+  const auto parent = parent_rows(progeny);
   for (int i = 1; i <= progeny.PopSize; ++i) {
-    std::int8_t* out1 = progeny.Genotype.homologue(i, 1).data();
-    meiosis::gamete(threshold, homologues(parents, progeny.Parents(i, 1)), n, out1);
-    if (n > 0) std::memcpy(progeny.Genotype.homologue(i, 2).data(), out1, n);
+    std::int8_t* out1 = to[i];
+    meiosis::gamete(threshold, from[parent[i][0]], n, out1);
+    if (n > 0) std::memcpy(out1 + n, out1, n);
   }
 }
 
@@ -80,14 +101,19 @@ void cross_two_parents(const Population& first, const Population& second, Popula
   const std::size_t n = std::size_t(num_genes);
   // Every gene of both homologues is written below (unless the progeny is its own parent).
   if (&first != &progeny && &second != &progeny) progeny.Genotype.overwrite(progeny.PopSize);
-  if (progeny.PopSize >= 1) num::begin_call();  // as the gene vectors' draws did
+  if (progeny.PopSize < 1) return;
+  num::begin_call();  // as the gene vectors' draws did
 
+  // Every parent number is within its parents (checked above), every progeny within its tables.
+  const auto mothers = genotype_rows(first, n);
+  const auto fathers = genotype_rows(second, n);
+  const auto to = genotype_rows(progeny, n);
+  const auto parent = parent_rows(progeny);
   for (int i = 1; i <= progeny.PopSize; ++i) {
     // Each gamete's vector is drawn whole, the first parent's before the second's.
-    meiosis::gamete(threshold, homologues(first, progeny.Parents(i, 1)), n,
-                    progeny.Genotype.homologue(i, 1).data());
-    meiosis::gamete(threshold, homologues(second, progeny.Parents(i, 2)), n,
-                    progeny.Genotype.homologue(i, 2).data());
+    std::int8_t* out = to[i];
+    meiosis::gamete(threshold, mothers[parent[i][0]], n, out);
+    meiosis::gamete(threshold, fathers[parent[i][1]], n, out + n);
   }
 }
 
