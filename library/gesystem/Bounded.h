@@ -30,6 +30,16 @@ inline std::size_t offset(int i, int lo, std::size_t n) {
 }
 }  // namespace detail
 
+// The rows of a table from its first one, reached by their stride without a check each: what a
+// hot loop works on once it has checked its range against the table.
+template <class T>
+struct StridedRows {
+  T* first;
+  std::size_t stride;
+  int lower = 1;
+  T* operator[](int i) const { return first + std::size_t(i - lower) * stride; }
+};
+
 template <class T>
 class Array1 {
 public:
@@ -95,6 +105,9 @@ public:
   // The contiguous row i (second index from its lower bound).
   T* row(int i) { return v_.data() + detail::offset(i, lo1_, n1_) * n2_; }
   const T* row(int i) const { return v_.data() + detail::offset(i, lo1_, n1_) * n2_; }
+  // Every row from the first (which must exist).
+  StridedRows<T> rows() { return {row(lo1_), n2_, lo1_}; }
+  StridedRows<const T> rows() const { return {row(lo1_), n2_, lo1_}; }
 
   T* data() { return v_.data(); }
   const T* data() const { return v_.data(); }
@@ -143,6 +156,9 @@ public:
   const T* run(int i, int j) const {
     return v_.data() + (detail::offset(i, lo1_, n1_) * n2_ + detail::offset(j, lo2_, n2_)) * n3_;
   }
+  // The runs (i, j) of every i from the first (which must exist).
+  StridedRows<T> runs(int j) { return {run(lo1_, j), n2_ * n3_, lo1_}; }
+  StridedRows<const T> runs(int j) const { return {run(lo1_, j), n2_ * n3_, lo1_}; }
 
   T* data() { return v_.data(); }
   const T* data() const { return v_.data(); }

@@ -247,11 +247,9 @@ void BRLIB_GENOTYPEVALUES2(const Population& population, PopulationValues& value
   // The tables were checked against the population above: each individual's rows are reached
   // from the first ones by their strides, without a check per individual.
   const std::size_t genes = std::size_t(population.Genotype.num_genes());
-  const std::int8_t* genotypes = population.Genotype.homologue(1, 1).data();
-  const std::int32_t* slot_ets = values.EnvSlotET.row(1);
-  const std::size_t slots_stride = values.EnvSlotET.extent(2);
-  float* gvalues = values.GValue.run(1, column);
-  const std::size_t gvalue_stride = values.GValue.extent(2) * values.GValue.extent(3);
+  const auto genotypes = population.Genotype.individuals();
+  const auto slot_ets = values.EnvSlotET.rows();
+  const auto gvalues = values.GValue.runs(column);
 
   auto& applies = network_applies();
   auto& terms = network_terms();
@@ -274,17 +272,15 @@ void BRLIB_GENOTYPEVALUES2(const Population& population, PopulationValues& value
     const float* net_values = net.NetValues.data();
 
     for (int i = 1; i <= pop_size; ++i) {
-      const std::size_t k = std::size_t(i - 1);
-      const std::int32_t* slot_et = slot_ets + k * slots_stride;
-      float* gvalue = gvalues + k * gvalue_stride;
+      const std::int32_t* slot_et = slot_ets[i];
+      float* gvalue = gvalues[i];
       std::int64_t index = -1;  // 0-based combination index, formed at the first slot that needs it
       for (int s = 0; s < num_slots; ++s) {
         const int et = slot_et[s];
         if (unsigned(et - 1) >= unsigned(num_ets)) bad_slot(i, s + 1);
         if (!applies[std::size_t(et)]) continue;
         if (index < 0) {
-          const std::int8_t* h1 = genotypes + k * 2 * genes;
-          index = network_index(kRoutine, terms, h1, h1 + genes, i);
+          index = network_index(kRoutine, terms, genotypes[i], genotypes[i] + genes, i);
           if (index < 0 || index >= num_values)
             library_error(kRoutine, "value table of network " + std::to_string(w) + " too short");
         }

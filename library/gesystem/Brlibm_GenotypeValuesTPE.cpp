@@ -174,11 +174,10 @@ void BRLIB_GENOTYPEVALUESTPE2(const Population& population, PopulationValues& wo
   // The tables were checked against the population by shape(): each individual's rows are
   // reached from the first ones by their strides, without a check per individual.
   const std::size_t genes = std::size_t(population.Genotype.num_genes());
-  const std::int8_t* genotypes = population.Genotype.homologue(1, 1).data();
-  const std::size_t gvalue_stride = work.GValue.extent(2) * work.GValue.extent(3);
+  const auto genotypes = population.Genotype.individuals();
   for (int q = 1; q <= sh.columns; ++q) {
     const Trait& trait = trait_at(kRoutine, ges, work.ValueTraits(q));
-    float* gvalue = &slot1(work, 1, q);
+    const auto gvalue = work.GValue.runs(q);  // slot 1 of column q
     const int num_entities = listed(trait.TPEEntities, trait.NumTPEEntities);
     for (int i = 1; i <= num_entities; ++i) {
       const TPEEntity& entity = trait.TPEEntities(i);
@@ -188,12 +187,10 @@ void BRLIB_GENOTYPEVALUESTPE2(const Population& population, PopulationValues& wo
       const std::int64_t num_values = std::int64_t(entity.TPEValues.size());
       const float* values = entity.TPEValues.data();
       for (int j = 1; j <= sh.pop_size; ++j) {
-        const std::size_t k = std::size_t(j - 1);
-        const std::int8_t* h1 = genotypes + k * 2 * genes;
-        const std::int64_t index = network_index(kRoutine, terms, h1, h1 + genes, j);
+        const std::int64_t index = network_index(kRoutine, terms, genotypes[j], genotypes[j] + genes, j);
         if (index < 0 || index >= num_values)
           library_error(kRoutine, "TPE table of network " + std::to_string(w) + " too short");
-        gvalue[k * gvalue_stride] += values[index];
+        *gvalue[j] += values[index];
       }
     }
   }

@@ -42,27 +42,6 @@ void check_parent_column(const Population& progeny, int column, int limit, const
   }
 }
 
-// Rows of a table checked against their use before the loop, reached by their stride: an
-// individual's two homologues (homologue 2 follows homologue 1 at a distance of NumGenes), or a
-// progeny's two parent numbers.
-template <class T>
-struct Rows {
-  T* first;
-  std::size_t stride;
-  T* operator[](int individual) const { return first + std::size_t(individual - 1) * stride; }
-};
-Rows<const std::int8_t> genotype_rows(const Population& population, std::size_t num_genes) {
-  return {population.Genotype.homologue(1, 1).data(), 2 * num_genes};
-}
-Rows<std::int8_t> genotype_rows(Population& population, std::size_t num_genes) {
-  return {population.Genotype.homologue(1, 1).data(), 2 * num_genes};
-}
-
-// The parent numbers of progeny i, checked before the loop like the genotypes.
-Rows<const std::int32_t> parent_rows(const Population& progeny) {
-  return {progeny.Parents.row(1), progeny.Parents.extent(2)};
-}
-
 void doubled_haploids(const Population& parents, Population& progeny) {
   const GESystem& ge = ge_system();
   const int num_genes = ge.NumGenes;
@@ -77,9 +56,9 @@ void doubled_haploids(const Population& parents, Population& progeny) {
   num::begin_call();  // as the gene vectors' draws did
 
   // Every parent number is within the parents (checked above), every progeny within its tables.
-  const auto from = genotype_rows(parents, n);
-  const auto to = genotype_rows(progeny, n);
-  const auto parent = parent_rows(progeny);
+  const auto from = parents.Genotype.individuals();
+  const auto to = progeny.Genotype.individuals();
+  const auto parent = progeny.Parents.rows();
   for (int i = 1; i <= progeny.PopSize; ++i) {
     std::int8_t* out1 = to[i];
     meiosis::gamete(threshold, from[parent[i][0]], n, out1);
@@ -105,10 +84,10 @@ void cross_two_parents(const Population& first, const Population& second, Popula
   num::begin_call();  // as the gene vectors' draws did
 
   // Every parent number is within its parents (checked above), every progeny within its tables.
-  const auto mothers = genotype_rows(first, n);
-  const auto fathers = genotype_rows(second, n);
-  const auto to = genotype_rows(progeny, n);
-  const auto parent = parent_rows(progeny);
+  const auto mothers = first.Genotype.individuals();
+  const auto fathers = second.Genotype.individuals();
+  const auto to = progeny.Genotype.individuals();
+  const auto parent = progeny.Parents.rows();
   for (int i = 1; i <= progeny.PopSize; ++i) {
     // Each gamete's vector is drawn whole, the first parent's before the second's.
     std::int8_t* out = to[i];

@@ -156,6 +156,10 @@ public:
   HomologueView<const std::int8_t> homologue(int individual, int homologue) const {
     return {v_.data() + row(individual, homologue), n_genes_};
   }
+  // Homologue 1 of every individual from individual 1 (which must exist); homologue 2 follows it
+  // at a distance of num_genes().
+  StridedRows<std::int8_t> individuals() { return {v_.data() + row(1, 1), 2 * n_genes_}; }
+  StridedRows<const std::int8_t> individuals() const { return {v_.data() + row(1, 1), 2 * n_genes_}; }
 
 private:
   std::size_t used() const { return n_ind_ * 2 * n_genes_; }
