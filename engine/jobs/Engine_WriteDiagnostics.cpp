@@ -1,5 +1,6 @@
 #include "Engine_WriteDiagnostics.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Engine_WriteGESystem.h"
 #include "FileTables.h"
 #include "GESystem.h"
+#include "Population.h"
 #include "Text.h"
 #include "runtime/Stop.h"
 #include "runtime/Units.h"
@@ -29,8 +31,9 @@ constexpr int kReportPopulation = int(brlib::DebugReport::PopulationReport);
 constexpr int kReportGESystem = int(brlib::DebugReport::GESystemReport);
 
 // Reads the G-E system file back as the library's reader does, but gives the plug-ins their
-// active flags before their input is read, so an inactive plug-in's input is never needed.
-void reread_ge_system(const std::string& path, const std::vector<std::int32_t>& active) {
+// active flags before their input is read, so an inactive plug-in's input is never needed;
+// without flags no plug-in's input is read at all.
+void reread_ge_system(const std::string& path, const std::optional<std::vector<std::int32_t>>& active) {
   const int unit = brlib::kGESystemUnit;
   if (!rt::try_open(unit, path, rt::Status::Old)) rt::stop("G-E system input file does not exist!");
   try {
@@ -49,10 +52,11 @@ void reread_ge_system(const std::string& path, const std::vector<std::int32_t>& 
   }
   rt::close(unit, rt::Disposition::Keep);
   brlib::GESystem& sys = brlib::ge_system();
-  for (int p = 1; p <= sys.NumPlugins && std::size_t(p) <= active.size(); ++p)
-    sys.Plugins(p).PluginActive = active[std::size_t(p - 1)];
+  if (active)
+    for (int p = 1; p <= sys.NumPlugins && std::size_t(p) <= active->size(); ++p)
+      sys.Plugins(p).PluginActive = (*active)[std::size_t(p - 1)];
   brlib::BRLIB_DEFINETPEENTITYVALUES(1);
-  brlib::BRLIB_READPLUGININPUT();
+  if (active) brlib::BRLIB_READPLUGININPUT();
 }
 
 // Each population of the job read back from its file and reported.
@@ -61,6 +65,16 @@ void report_populations(EngineJobData& data) {
     brlib::Population& population = data.Populations(i);
     brlib::BRLIB_READPOPULATION(population, population_file_name(data.PopulationPrefixes(i)));
     brlib::BRLIB_DEBUG(kReportPopulation, population);
+  }
+}
+
+// Each population file of the job read by the library's reader and let go again (a population
+// of allele frequencies is not drawn).
+void read_back_populations(const EngineJobData& data) {
+  for (int i = 1; i <= data.NumPopulations; ++i) {
+    brlib::Population population;
+    brlib::BRLIB_READPOPULATION(population, population_file_name(data.PopulationPrefixes(i)), 1);
+    brlib::BRLIB_CLOSEDOWN(int(brlib::RecordPart::WholePopulation), population);
   }
 }
 
@@ -87,14 +101,27 @@ void ENGINE_WRITEDIAGNOSTICS() {
     reread_ge_system(ges_file_name(data.GEOutputPrefix), active);
     brlib::BRLIB_DEBUG(kReportGESystem, nullptr, int(brlib::DebugAccess::Sequential));
   }
+  bool populations_read = false;
   if (ge_level == 2) {
     for (int m = 1; m <= sys.NumModels; ++m) {
       brlib::BRLIB_UPDATEGESYSTEM();
       brlib::BRLIB_DEBUG(kReportGESystem);
-      if (pop_level == 2 || (pop_level == 1 && m == 1)) report_populations(data);
+      if (pop_level == 2 || (pop_level == 1 && m == 1)) {
+        report_populations(data);
+        populations_read = true;
+      }
     }
   }
-  if (ge_level == 1 && pop_level >= 1) report_populations(data);
+  if (ge_level == 1 && pop_level >= 1) {
+    report_populations(data);
+    populations_read = true;
+  }
+
+  // The job completes only with files that the library's readers take back (Tallis reads them
+  // so): what the diagnostics did not read again is read here. A plug-in's own input is not one
+  // of the job's files and is left unread.
+  if (ge_level < 1) reread_ge_system(ges_file_name(data.GEOutputPrefix), std::nullopt);
+  if (!populations_read) read_back_populations(data);
 }
 
 }  // namespace engine

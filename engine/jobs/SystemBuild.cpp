@@ -6,6 +6,7 @@
 
 #include "Brlibm_TargetGenotypes.h"
 #include "GESystem.h"
+#include "GESystemCheck.h"
 #include "GenotypeClass.h"
 #include "Text.h"
 #include "numerics/Random.h"
@@ -246,17 +247,23 @@ std::vector<CheckFailure> verify_ge_system() {
       failures.push_back({kHeritability, t});
   }
 
+  // The chromosome table gets one record per number up to the highest, so that number is held to
+  // the library's rule before anything is sized by it; genes rise by one chromosome at most, so
+  // only a gene that starts a chromosome can pass the rule.
+  const std::int64_t most_chromosomes = brlib::most_chromosomes(sys.NumGenes);
   if (sys.NumGenes >= 1) {
     if (sys.Genes(1).RecombFreq < kUnlinked) failures.push_back({kRecombinationGene1, 0});
     // Chromosomes are numbered from 1: a gene before chromosome 1 would lie on none of them.
-    if (sys.Genes(1).GeneChromosome < 1) failures.push_back({kChromosomeOrder, 1});
+    const std::int32_t first = sys.Genes(1).GeneChromosome;
+    if (first < 1 || first > most_chromosomes) failures.push_back({kChromosomeOrder, 1});
   }
   for (int i = 2; i <= sys.NumGenes; ++i) {
     const Gene& gene = sys.Genes(i);
     const int previous = sys.Genes(i - 1).GeneChromosome;
     if (gene.GeneChromosome > previous) {
       if (gene.RecombFreq < kUnlinked) failures.push_back({kRecombination, i});
-      if (std::int64_t(gene.GeneChromosome) - previous > 1) failures.push_back({kChromosomeOrder, i});
+      if (std::int64_t(gene.GeneChromosome) - previous > 1 || gene.GeneChromosome > most_chromosomes)
+        failures.push_back({kChromosomeOrder, i});
     }
     if (gene.GeneChromosome < previous) failures.push_back({kChromosomeOrder, i});
   }

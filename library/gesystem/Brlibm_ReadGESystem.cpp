@@ -13,6 +13,7 @@
 #include "ReadChecks.h"
 #include "FileTables.h"
 #include "GESystem.h"
+#include "GESystemCheck.h"
 #include "GenotypeClass.h"
 #include "Text.h"
 #include "runtime/ListRead.h"
@@ -273,10 +274,8 @@ void BRLIB_READGESYSTEM4(int unit_number) {
     rt::read_list(unit, gene.GeneChromosome, gene.RecombFreq, gene.NumAlleles, gene.AlleleOfInterest,
                   gene.NumGeneTraits);
     const int line = unit.line();
-    // The chromosome table is sized by the highest number: chromosomes without genes may lie
-    // between, but not more of them than the file has lines.
-    expect_count(unit, line, gene.GeneChromosome, std::max<std::int64_t>(sys.NumGenes, std::int64_t(unit.record_count())),
-                 "the chromosome");
+    // The chromosome table is sized by the highest number.
+    expect_count(unit, line, gene.GeneChromosome, most_chromosomes(sys.NumGenes), "the chromosome");
     expect_range(unit, line, gene.NumAlleles, 1, kMaxAlleles, "the number of alleles");
     // 0 stands for none (a marker locus before its target genotypes are found).
     expect_range(unit, line, gene.AlleleOfInterest, 0, gene.NumAlleles, "the allele of interest");

@@ -228,6 +228,82 @@ TEST_F(EdgeCaseJobs, AnIndexFaultFailsItsJobAsAnInternalFault) {
   engine::set_progress_sink(&sink);
 }
 
+// A job completes only with files that the library's readers take back, whatever its
+// diagnostics read again: a file spoiled after it was written fails the job in its last writing
+// step with the reader's message, and the job's files go.
+TEST_F(EdgeCaseJobs, AJobWhoseFilesDoNotReadBackFails) {
+  const struct {
+    std::string levels;  // G-E system and population diagnostic levels
+    const char* spoiled;
+  } cases[] = {
+      {"0 0", "demo.ges"}, {"0 0", "base.pop"}, {"1 0", "base.pop"}, {"2 0", "base.pop"}, {"0 2", "base.pop"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    const std::string text = with_line(kSample, 31, c.levels);
+    ASSERT_EQ(run_steps(text, 18), engine::JobStatus::GoOn) << log();
+    const std::string kept = dir.read(c.spoiled);
+    // The first line that holds a number after the header gets a word in its place.
+    dir.write(c.spoiled, kept.substr(0, kept.find('\n') + 1) + "spoiled\r\n");
+    EXPECT_EQ(run_open_steps(19, 19), engine::JobStatus::Failed) << c.levels << " " << c.spoiled << "\n" << log();
+    EXPECT_NE(log().find(c.spoiled), std::string::npos) << log();
+    engine::ENGINE_CLOSEDOWN(1);
+    EXPECT_TRUE(outputs().empty()) << c.levels << " " << c.spoiled;
+    TearDown();
+  }
+  // Unspoiled, each completes.
+  for (const auto& c : cases) {
+    SetUp();
+    EXPECT_TRUE(run_job(with_line(kSample, 31, c.levels))) << c.levels << "\n" << log();
+    TearDown();
+    for (const fs::path& p : outputs()) fs::remove(p);
+  }
+}
+
+// Chromosome numbers that fuzzing found: a gene 1 on chromosome 100000000 once had the finalising
+// build a record for every number below it (gigabytes, a minute) before a later step failed the
+// job; chromosome 200 for six genes once completed a job whose G-E system file the library then
+// refused. The first fails in verification, the batch goes on, and the second completes.
+TEST_F(EdgeCaseJobs, ChromosomeNumbersAreHeldToOneRuleBeforeTheySizeAnything) {
+  // The sample's two genes (the rule gives two genes chromosomes up to 100002): the job completes
+  // or fails naming the gene.
+  const struct {
+    const char *gene1, *gene2;
+    int failing_gene;  // 0: completes
+  } rows[] = {
+      {"1000 0.5 2 1", "1000 0.1 2 0", 0},
+      {"100002 0.5 2 1", "100002 0.1 2 0", 0},
+      {"100002 0.5 2 1", "100003 0.5 2 0", 2},
+      {"100003 0.5 2 1", "100003 0.1 2 0", 1},
+      {"2000000000 0.5 2 1", "2000000000 0.1 2 0", 1},
+  };
+  for (const auto& r : rows) {
+    SetUp();
+    const bool completed = run_job(with_line(with_line(kSample, 21, r.gene2), 18, r.gene1));
+    EXPECT_EQ(completed, r.failing_gene == 0) << r.gene1 << "\n" << log();
+    if (completed) EXPECT_EQ(read_back(), "") << r.gene1;
+    if (!completed) EXPECT_NE(log().find(engine::engine_log_text(137, r.failing_gene)), std::string::npos) << log();
+    TearDown();
+    for (const fs::path& p : outputs()) fs::remove(p);
+  }
+
+  SetUp();
+  dir.write("far.bdl", enginetest::read_fixture("../../fuzz/findings/engine/engine-chromosome-100000000.bdl"));
+  dir.write("good.bdl", kSample);
+  dir.write("jobs.wbl", "far.bdl\ngood.bdl\n");
+  engine::batch_selection().BatchFileName = brlib::fit("jobs.wbl", engine::kBatchFileNameLength);
+  engine::ENGINE_RUNJOBS();
+  EXPECT_NE(log().find(engine::engine_log_text(137, 1)), std::string::npos) << log();
+  EXPECT_NE(log().find("far.bdl...\tIncomplete - Bad Luck!"), std::string::npos) << log();
+  EXPECT_NE(log().find("good.bdl...\tCompleted Successfully"), std::string::npos) << log();
+  for (const fs::path& p : outputs()) fs::remove(p);
+
+  SetUp();
+  EXPECT_TRUE(run_job(enginetest::read_fixture("../../fuzz/findings/engine/engine-chromosome-no-populations.bdl")))
+      << log();
+  EXPECT_EQ(read_back(), "");
+}
+
 // Whichever step fails, the job's files go: the diagnostics file whose G-E report was written
 // before the population report failed included.
 TEST_F(EdgeCaseJobs, AFailedJobLeavesNoneOfItsFiles) {

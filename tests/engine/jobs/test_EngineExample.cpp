@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -65,6 +67,30 @@ TEST_F(EngineExample, TheSimulatorExampleInputsAreMadeFromItsOwnEngineInput) {
     if (update) enginetest::write_all((simulator / kept).string(), produced);
     EXPECT_EQ(produced, enginetest::read_all((simulator / kept).string())) << kept;
   }
+}
+
+// Gene 1 may lie on a high chromosome (the ones below it have no genes): the simulator example's
+// system with every chromosome number raised by 999 builds, reads back and is simulated by Tallis.
+TEST_F(EngineExample, ASystemStartingOnChromosome1000IsBuiltAndSimulated) {
+  const fs::path simulator = kExample.parent_path() / "simulator";
+  std::string text = enginetest::read_all((simulator / "example.bdl").string());
+  // The gene rows: chromosome, recombination frequency, alleles, trait slots.
+  for (const char* row : {"1 0.5 2 1", "1 0.05 2 0", "1 0.2 3 1", "2 0.5 2 1", "2 0.25 2 1", "3 0.5 2 2"}) {
+    const std::size_t at = text.find(std::string("\n") + row + "\n");
+    ASSERT_NE(at, std::string::npos) << row;
+    const std::string raised = std::to_string(std::stoi(row) + 999) + std::string(row).substr(1);
+    text.replace(at + 1, std::string(row).size(), raised);
+  }
+  enginetest::write_all("example.bdl", text);
+  enginetest::write_all("example.wbl", "example.bdl\n");
+  run_example_job("example.wbl");
+  ASSERT_NE(enginetest::read_all("example.ges").find(" 1002  0.500000"), std::string::npos);
+
+  fs::rename("example_drawn.pop", "crossing-block.pop");
+  for (const char* name : {"Tallis.mio", "strategies.zmp"}) fs::copy_file(simulator / name, name);
+  const std::string command = std::string("\"") + TALLIS_PROGRAM + "\" < /dev/null > console.txt 2>&1";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << enginetest::read_all("console.txt");
+  EXPECT_FALSE(enginetest::read_all("example.fit").empty());
 }
 
 }  // namespace
