@@ -2,7 +2,9 @@
 // the build, the writers and the close-down. A failed job must leave no file behind, and every
 // file of a completed job must read back through the model library's readers. A crash, an
 // exception out of the driver, a sanitizer report or an allocation over the limit is a finding,
-// as is a broken promise about the files.
+// as is a broken promise about the files. A plug-in's own input file is not the job's: the work
+// folder holds one lookup table for the seeds that name it, and a table that is missing or does not
+// fit the system is no fault of the job's files.
 
 #include <algorithm>
 #include <cstddef>
@@ -12,8 +14,11 @@
 #include <filesystem>
 #include <string>
 
+#include "Brlibm_CheckVersion.h"
 #include "Brlibm_Closedown.h"
+#include "Brlibm_DefineTPEEntityValues.h"
 #include "Brlibm_ReadGESystem.h"
+#include "Brlibm_ReadPluginInput.h"
 #include "Brlibm_ReadPopulation.h"
 #include "Engine_JobData.h"
 #include "Engine_Jobs.h"
@@ -21,6 +26,7 @@
 #include "FuzzSupport.h"
 #include "GESystem.h"
 #include "Population.h"
+#include "Text.h"
 #include "runtime/Stop.h"
 #include "runtime/Units.h"
 
@@ -29,17 +35,67 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kReadPopulationsStep = 13;
+constexpr int kWriteDiagnosticsStep = 19;
 
 void finding(const std::string& what) {
   std::fprintf(stderr, "fuzz_engine: %s\n", what.c_str());
   std::abort();
 }
 
-// The job's files read back: the G-E system first, then each population without drawing it.
-void read_back() {
+constexpr int kGESystemFileKind = 1;
+
+// The lookup table the plug-in seeds name; it stays in the work folder from run to run.
+const char* const kLookupTable = "lookup.txt";
+
+void place_lookup_table() {
+  std::error_code ec;
+  if (fs::exists(kLookupTable, ec)) return;
+  fs::copy_file(std::string(BRINDLE_FIXTURES_DIR) + "/lookup/lookup.txt", kLookupTable, ec);
+  if (ec) finding("cannot place the lookup table: " + ec.message());
+}
+
+// The G-E system file as the library reads it, but for the plug-ins' own input files.
+void read_ge_system_file(const std::string& path) {
+  if (!rt::try_open(brlib::kGESystemUnit, path, rt::Status::Old)) rt::stop("no " + path);
+  brlib::BRLIB_CHECKVERSION(brlib::kGESystemUnit, kGESystemFileKind);
+  brlib::BRLIB_READGESYSTEM1(brlib::kGESystemUnit);
+  brlib::BRLIB_READGESYSTEM2(brlib::kGESystemUnit);
+  brlib::BRLIB_READGESYSTEM3(brlib::kGESystemUnit);
+  brlib::BRLIB_READGESYSTEM4(brlib::kGESystemUnit);
+  brlib::BRLIB_READGESYSTEM5();
+  brlib::BRLIB_READGESYSTEM6(brlib::kGESystemUnit);
+  brlib::BRLIB_READGESYSTEM7(brlib::kGESystemUnit);
+  brlib::BRLIB_READGESYSTEM8(brlib::kGESystemUnit);
+  rt::close(brlib::kGESystemUnit, rt::Disposition::Keep);
+  brlib::BRLIB_DEFINETPEENTITYVALUES(1);
+}
+
+// The plug-ins' input read as the library's G-E system reader would, when every file they name
+// is in the work folder. Only the engine's steps decide whether a job needs them, so a missing
+// file or a refusal (a table that does not fit the system) is no finding.
+void read_plugin_input() {
+  const brlib::GESystem& sys = brlib::ge_system();
+  for (int p = 1; p <= sys.NumPlugins; ++p) {
+    std::error_code ec;
+    if (!fs::is_regular_file(std::string(brlib::trim_right(sys.Plugins(p).PluginFile)), ec)) return;
+  }
+  try {
+    brlib::BRLIB_READPLUGININPUT();
+  } catch (const rt::Fatal&) {
+  }
+}
+
+// The job's files read back, the G-E system first, then each population without drawing it:
+// the message of the first the library refuses, or nothing.
+std::string refusal_of_files() {
+  std::string refused;
   try {
     for (const auto& entry : fs::directory_iterator("."))
-      if (entry.path().extension() == ".ges") brlib::BRLIB_READGESYSTEM(entry.path().filename().string());
+      if (entry.path().extension() == ".ges") {
+        brlib::BRLIB_CLOSEDOWN(int(brlib::RecordPart::GESystemRecord));
+        read_ge_system_file(entry.path().filename().string());
+        read_plugin_input();
+      }
     for (const auto& entry : fs::directory_iterator(".")) {
       if (entry.path().extension() != ".pop") continue;
       brlib::Population population;
@@ -47,10 +103,11 @@ void read_back() {
       brlib::BRLIB_CLOSEDOWN(int(brlib::RecordPart::WholePopulation), population);
     }
   } catch (const rt::Fatal& e) {
-    finding(std::string("a completed job wrote a file the library refuses: ") + e.what());
+    refused = e.what();
   }
   brlib::BRLIB_CLOSEDOWN(int(brlib::RecordPart::GESystemRecord));
   rt::close_all();
+  return refused;
 }
 
 // Jobs whose work alone outlasts a run's time limit in the instrumented build (thousands of
@@ -75,30 +132,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine::set_progress_sink(&sink);
   sink.open(engine::ProgressWindowSettings{});
   fuzzsupport::write_input("job.bdl", data, size);
+  place_lookup_table();
   rt::open(engine::kInputUnit, "job.bdl", rt::Status::Old);
   int job_count = 1;
   engine::JobStatus status = engine::JobStatus::GoOn;
-  // The plug-ins' own input files are not the job's: a system with plug-ins is not read back.
-  bool plugins = false;
   for (int step = 1; step <= engine::kLastJobStep && status == engine::JobStatus::GoOn; ++step) {
-    if (step == engine::kLastJobStep) plugins = brlib::ge_system().NumPlugins > 0;
     engine::run_job_step(step, job_count, status);
     if (step == kReadPopulationsStep && status == engine::JobStatus::GoOn && too_slow_to_fuzz()) {
       engine::ENGINE_CLOSEDOWN(1);
       rt::close_all();
       return 0;
     }
+    // The job reads its own files back in its last writing step and fails when the library
+    // refuses one: the engine's checks should have stopped such a system with their own message
+    // (a diagnostics report that needs a missing lookup table fails there too, and is no finding).
+    if (step == kWriteDiagnosticsStep && status == engine::JobStatus::Failed) {
+      rt::close_all();
+      const std::string refused = refusal_of_files();
+      if (!refused.empty()) finding("the engine built a system whose files the library refuses: " + refused);
+    }
   }
   if (status == engine::JobStatus::Failed) engine::ENGINE_CLOSEDOWN(1);
   rt::close_all();
 
+  const auto ours = [](const fs::path& file) { return file == "job.bdl" || file == kLookupTable; };
   if (status == engine::JobStatus::Failed) {
     for (const auto& entry : fs::directory_iterator("."))
-      if (entry.path().filename() != "job.bdl") finding("a failed job left " + entry.path().filename().string());
-  } else if (!plugins) {
-    read_back();
+      if (!ours(entry.path().filename())) finding("a failed job left " + entry.path().filename().string());
+  } else {
+    const std::string refused = refusal_of_files();
+    if (!refused.empty()) finding("a completed job wrote a file the library refuses: " + refused);
   }
-  // The next run starts from an empty folder but for its input.
-  for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+  // The next run starts from a folder that holds only its input and the lookup table.
+  for (const auto& entry : fs::directory_iterator("."))
+    if (!ours(entry.path().filename())) fs::remove_all(entry.path());
   return 0;
 }

@@ -223,11 +223,14 @@ void BRLIB_READGESYSTEM3(int unit_number) {
     rt::read_list(unit, trait.NumTraitGenes, trait.NumAdditiveGenes, trait.NumTraitNetworks,
                   trait.NumTraitPlugins);
 
-    // Without genes no list is made or read, whatever the other counts say.
+    // The additive genes are among the trait's genes, and the target genotypes walk them by their
+    // count whether or not a list was made.
+    expect_count(unit, unit.line(), trait.NumAdditiveGenes, std::max(trait.NumTraitGenes, 0),
+                 "the number of additive genes");
+    // Without genes no list is made or read, whatever the network and plug-in counts say.
     if (trait.NumTraitGenes > 0) {
       const int line = unit.line();
       expect_count(unit, line, trait.NumTraitGenes, sys.NumGenes, "the number of genes of the trait");
-      expect_count(unit, line, trait.NumAdditiveGenes, trait.NumTraitGenes, "the number of additive genes");
       expect_count(unit, line, trait.NumTraitNetworks, std::max(sys.NumNetworks, 0),
                    "the number of networks of the trait");
       expect_count(unit, line, trait.NumTraitPlugins, std::max(sys.NumPlugins, 0),

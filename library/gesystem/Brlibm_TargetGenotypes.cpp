@@ -171,9 +171,11 @@ void BRLIB_TARGETGENOTYPES4(int t, NetworkGroup& group, int combinations) {
     return genotype_class(pop.Genotype(i, k, 1), pop.Genotype(i, k, 2), ges.Genes(k).NumAlleles);
   };
 
-  // Additive genes of the trait that the group enumerates.
+  // Additive genes of the trait that the group enumerates (a trait without genes has none, as
+  // the system's check takes it, whatever its count says).
   const Trait& trait = ges.Traits(t);
-  for (int j = 1; j <= trait.NumAdditiveGenes; ++j) {
+  const int additive = trait.NumTraitGenes > 0 ? trait.NumAdditiveGenes : 0;
+  for (int j = 1; j <= additive; ++j) {
     const int k = trait.AdditiveGenes(j);
     if (group.gene_flags(k) != 1) continue;
     const int m = trait.GeneTraitSlot(j);

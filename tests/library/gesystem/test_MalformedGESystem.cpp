@@ -121,6 +121,9 @@ TEST(MalformedGESystem, EachWrongNumberEndsTheReadAtItsLine) {
       {"trait plug-in outside", 22, "0", "line 22: plug-in model 0 is outside 1..1"},
       {"trait slot the gene lacks", 13, "2 1", "trait 1 names slot 2 of gene 1, which has 1 slots"},
       {"trait slot above the traits", 21, "3", "line 21: trait slot 3 is outside 1..2"},
+      // No gene list is read for a trait without genes, but its additive genes are walked by count.
+      {"additive genes of a trait without genes", 19, "0 1 0 1",
+       "line 19: the number of additive genes 1 is more than the 0"},
       {"allele of interest outside", 26, "1 0.5 2 3 1", "line 26: the allele of interest 3 is outside 0..2"},
       {"slot allele of interest outside", 27, "1 1 3 0 0 0 1.0 0.5 -1.0", "line 27: the allele of interest 3 is outside 0..2"},
       {"alleles above the largest", 26, "1 0.5 51 1 1", "line 26: the number of alleles 51 is outside 1..50"},
@@ -131,6 +134,8 @@ TEST(MalformedGESystem, EachWrongNumberEndsTheReadAtItsLine) {
       {"2e9 traits", 5, "2 1 2000000000 1 1", "line 5: the number of traits 2000000000"},
       {"traits times environment types", 5, "2 40 40 1 1", "line 5: the number of error rows"},
       {"one gene on chromosome 2e9", 26, "2000000000 0.5 2 1 1", "line 26: the chromosome 2000000000 is more than"},
+      {"one gene just beyond the chromosome rule", 26, "100003 0.5 2 1 1",
+       "line 26: the chromosome 100003 is more than the 100002"},
       {"2e9 trait genes", 11, "2000000000 1 1 0", "line 11: the number of genes of the trait 2000000000"},
       {"more additive than trait genes", 11, "2 3 1 0", "line 11: the number of additive genes 3"},
       {"2e9 slots", 26, "1 0.5 2 1 2000000000", "line 26: the number of trait slots 2000000000"},
@@ -144,6 +149,32 @@ TEST(MalformedGESystem, EachWrongNumberEndsTheReadAtItsLine) {
     const std::string message = read_message(file_with(c.line, c.text));
     EXPECT_NE(message.find("Error reading file 'bad.ges', "), std::string::npos) << message;
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+  BRLIB_CLOSEDOWN(int(RecordPart::GESystemRecord));
+}
+
+// Found by fuzzing: traits without genes that count additive genes. With random models on
+// nothing walked the counts during the read, and the target genotypes, reaching such a trait
+// through a network that a gene slot names, then indexed the additive list that was never made.
+TEST(MalformedGESystem, ATraitWithoutGenesCountsNoAdditiveGene) {
+  BRLIB_CLOSEDOWN(int(RecordPart::GESystemRecord));
+  std::string message = "(read without error)";
+  try {
+    BRLIB_READGESYSTEM(testsupport::fixture("../../fuzz/findings/ges/ges-network-list.ges"));
+  } catch (const rt::Fatal& e) {
+    message = e.what();
+  }
+  EXPECT_NE(message.find("line 19: the number of additive genes 1 is more than the 0"), std::string::npos) << message;
+  BRLIB_CLOSEDOWN(int(RecordPart::GESystemRecord));
+}
+
+// The chromosome table has a record for every number up to the highest: genes may start on a
+// high chromosome, up to the number of genes plus 100,000, whatever the length of the file.
+TEST(MalformedGESystem, ChromosomesUpToTheRuleAreTaken) {
+  for (const char* chromosome : {"1000", "100002"}) {
+    ASSERT_EQ(read_message(file_with(26, std::string(chromosome) + " 0.5 2 1 1")), "(read without error)") << chromosome;
+    EXPECT_EQ(ge_system().NumChromosomes, std::stoi(chromosome));
+    EXPECT_EQ(ge_system().Chromosomes(std::stoi(chromosome)).ChromGenes(1), 1);
   }
   BRLIB_CLOSEDOWN(int(RecordPart::GESystemRecord));
 }

@@ -301,6 +301,24 @@ TEST(TargetGenotypes, NetworkCombinationsRunWithTheHigherGeneFastest) {
   }
 }
 
+// A trait without genes has no additive genes, as the system's check takes it, whatever its
+// count says: its network's group once walked the additive list that was never made.
+TEST(TargetGenotypes, ATraitWithoutGenesAddsNoAdditiveGenesToItsNetwork) {
+  SystemLayout layout;
+  layout.freq = {1.0f};
+  layout.genes = {GeneLayout{2, {1}}, GeneLayout{2, {1}}};
+  layout.networks = {NetworkLayout{1, {1, 2}, {1}}};
+  build_system(layout);
+  Trait& trait = ge_system().Traits(1);
+  trait.NumTraitGenes = 0;
+  trait.NumAdditiveGenes = 1;
+  trait.AdditiveGenes.make(1, 0);
+  trait.GeneTraitSlot.make(1, 0);
+  for (int c = 1; c <= 9; ++c) ge_system().Networks(1).NetValues(c) = float(c);
+  BRLIB_TARGETGENOTYPES();
+  EXPECT_FLOAT_EQ(ge_system().BestValue(1, 1), 9.0f);
+}
+
 TEST(TargetGenotypes, NetworkCountsOnlyInTheEnvironmentTypesItLists) {
   SystemLayout layout;
   layout.freq = {0.5f, 0.5f};
