@@ -77,6 +77,7 @@ public:
     std::ifstream in(zmp_.path(), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     file_values_ = rt::most_list_values(text);
+    file_lines_ = data_lines(text);
   }
 
   void read() {
@@ -123,6 +124,28 @@ private:
     if (count > 0 && rt::saturating_product(std::uint64_t(count), element_bytes) > rt::usable_memory())
       fail({named + " needs more memory than the machine has!" + here()});
   }
+  // A count of records each read from lines of its own (composites, strategies, generations,
+  // rounds): a repeat count gives values, not lines, so the file's lines bound it as well.
+  void check_records(long long count, std::size_t element_bytes, std::string_view what) {
+    check_count(count, element_bytes, what);
+    if (count > file_lines_)
+      fail({"--ZMP error: " + std::string(what) + " (" + std::to_string(count) + ") exceeds what the file can hold!" +
+            here()});
+  }
+  // Lines holding anything but blanks: the reads pass over the others.
+  static long long data_lines(std::string_view text) {
+    long long lines = 0;
+    bool data = false;
+    for (char c : text) {
+      if (c == '\n') {
+        lines += data;
+        data = false;
+      } else if (c != ' ' && c != '\t' && c != '\r') {
+        data = true;
+      }
+    }
+    return lines + data;
+  }
   void next_input() { brlib::BRLIB_NEXTINPUT(unit_number_); }
 
   // --- composite traits and common settings ---------------------------------------------
@@ -132,7 +155,7 @@ private:
     attempt([&] { rt::read_list(zmp_, set.NumCompositeTraits); },
             "--ZMP error: can't read the number of composite traits in ZMP file!");
     if (set.NumCompositeTraits < 0) fail({"--ZMP error: number of composite traits out of range!"});
-    check_count(set.NumCompositeTraits, sizeof(CompositeTrait), "number of composite traits");
+    check_records(set.NumCompositeTraits, sizeof(CompositeTrait), "number of composite traits");
     zmp_.step_back();
     set.CompositeTraits.make(1, set.NumCompositeTraits);
     attempt(
@@ -223,7 +246,7 @@ private:
     if (s.NumRandomMating >= 1 && s.RandomMatedPopSize < 1)
       fail({rt::Line().A("Random mated population size=").I(2, s.RandomMatedPopSize).str() +
             "--Random mating needs a population size of 1 or more!" + settings_line});
-    check_count(set.NumStrategies, sizeof(Strategy), "number of strategies");
+    check_records(set.NumStrategies, sizeof(Strategy), "number of strategies");
   }
 
   // --- parents file ---------------------------------------------------------------------
@@ -274,7 +297,7 @@ private:
     if (strategy.NumGenerations < 0)
       fail({rt::Line().A(strategy_prefix(s)).A(" NumGenerations=").I(2, strategy.NumGenerations).A(
           "--Invalid number of generations!")});
-    check_count(strategy.NumGenerations, sizeof(Generation), "number of generations");
+    check_records(strategy.NumGenerations, sizeof(Generation), "number of generations");
     strategy.Generations.make(0, strategy.NumGenerations);
     next_input();
     for (int g = 0; g <= strategy.NumGenerations; ++g) read_generation(s, g, strategy.Generations(g));
@@ -299,7 +322,7 @@ private:
                 .A(" SeedSource=")
                 .I(2, generation.SeedSource)
                 .A("--The indicator for seed source can only be 0 or 1!")});
-    check_count(generation.NumRounds, sizeof(SelectionRound), "number of selection rounds");
+    check_records(generation.NumRounds, sizeof(SelectionRound), "number of selection rounds");
     generation.Rounds.make(1, generation.NumRounds);
     for (int r = 1; r <= generation.NumRounds; ++r) read_round(s, g, r, generation.Rounds(r));
   }
@@ -432,6 +455,7 @@ private:
   rt::Unit* log_;
   const brlib::GESystem& ges_;
   long long file_values_ = 0;
+  long long file_lines_ = 0;
 };
 
 }  // namespace

@@ -206,6 +206,16 @@ std::vector<BrokenFile> broken_files() {
        {"--ZMP error: marker-assisted composite trait  1 needs at least 2 traits! (s.zmp, line 2)"}},
       {"count beyond the file", "markers.ges", {{kRound2, " Y doublecross superbulk 1 1 99999 1"}},
        {"--ZMP error: number of test locations (99999) exceeds what the file can hold! (s.zmp, line 11)"}},
+      // A repeat count gives values but no lines: records read from lines of their own are
+      // bounded by the lines too, before their arrays are made.
+      {"composites beyond the lines", "markers.ges", {{0, " 100 100*2"}},
+       {"--ZMP error: number of composite traits (100) exceeds what the file can hold! (s.zmp, line 1)"}},
+      {"strategies beyond the lines", "markers.ges", {{kSettings, settings("1000", 0) + " 2000*0"}},
+       {"--ZMP error: number of strategies (1000) exceeds what the file can hold! (s.zmp, line 3)"}},
+      {"generations beyond the lines", "markers.ges", {{kStrategy, " 1 Title 300 400*0"}},
+       {"--ZMP error: number of generations (300) exceeds what the file can hold! (s.zmp, line 4)"}},
+      {"rounds beyond the lines", "markers.ges", {{kRound1, " 500 0 X singlecross bulk 1 2 2 1 0 600*0"}},
+       {"--ZMP error: number of selection rounds (500) exceeds what the file can hold! (s.zmp, line 8)"}},
   };
 }
 
