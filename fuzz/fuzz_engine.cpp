@@ -35,6 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kReadPopulationsStep = 13;
+constexpr int kReadDiagnosticsStep = 16;
 constexpr int kWriteDiagnosticsStep = 19;
 
 void finding(const std::string& what) {
@@ -120,7 +121,16 @@ bool too_slow_to_fuzz() {
   for (int p = 1; p <= data.NumPopulations; ++p)
     cells += std::int64_t(std::max(data.Populations(p).PopSize, 0)) * std::max(sys.NumGenes, 1);
   constexpr std::int64_t kBudget = 1'000'000;
-  return cells > kBudget || cells * std::max(sys.NumModels, 1) > kBudget;
+  return cells > kBudget || double(cells) * std::max(sys.NumModels, 1) > kBudget;
+}
+
+// A detailed G-E system report is written for every model: billions of models make the
+// diagnostics long (terabytes), not wrong. Such jobs are passed over once their levels are read.
+bool too_long_to_report() {
+  const brlib::GESystem& sys = brlib::ge_system();
+  if (engine::engine_job_data().GEDiagnosticLevel != 2) return false;
+  constexpr std::int64_t kBudget = 100'000;
+  return double(std::max(sys.NumModels, 1)) * std::max(sys.NumGenes, 1) * std::max(sys.NumETs, 1) > kBudget;
 }
 
 }  // namespace
@@ -138,7 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine::JobStatus status = engine::JobStatus::GoOn;
   for (int step = 1; step <= engine::kLastJobStep && status == engine::JobStatus::GoOn; ++step) {
     engine::run_job_step(step, job_count, status);
-    if (step == kReadPopulationsStep && status == engine::JobStatus::GoOn && too_slow_to_fuzz()) {
+    const bool go_on = status == engine::JobStatus::GoOn;
+    if ((go_on && step == kReadPopulationsStep && too_slow_to_fuzz()) ||
+        (go_on && step == kReadDiagnosticsStep && too_long_to_report())) {
       engine::ENGINE_CLOSEDOWN(1);
       rt::close_all();
       return 0;
