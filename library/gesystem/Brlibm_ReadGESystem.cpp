@@ -186,7 +186,9 @@ void BRLIB_READGESYSTEM1(int unit_number) {
   const int line = unit.line();
   const std::int64_t left = records_left(unit);
   expect_count(unit, line, sys.NumGenes, left, "the number of genes");
-  expect_count(unit, line, sys.NumETs, left, "the number of environment types");
+  // The TPE follows the environment types at index NumETs + 1, which a negative count would
+  // put before every table.
+  expect_range(unit, line, sys.NumETs, 0, left, "the number of environment types");
   expect_count(unit, line, sys.NumTraits, left, "the number of traits");
   expect_count(unit, line, sys.NumNetworks, left, "the number of networks");
   expect_count(unit, line, sys.NumPlugins, left, "the number of plug-in models");

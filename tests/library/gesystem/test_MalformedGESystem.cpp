@@ -133,6 +133,9 @@ TEST(MalformedGESystem, EachWrongNumberEndsTheReadAtItsLine) {
       {"2e9 environment types", 5, "2 2000000000 2 1 1", "line 5: the number of environment types 2000000000"},
       {"2e9 traits", 5, "2 1 2000000000 1 1", "line 5: the number of traits 2000000000"},
       {"traits times environment types", 5, "2 40 40 1 1", "line 5: the number of error rows"},
+      // Found by fuzzing: the TPE, at NumETs + 1, lay before every table, and the target genotypes
+      // indexed it.
+      {"negative environment types", 5, "2 -5 2 1 1", "line 5: the number of environment types -5 is outside 0.."},
       {"one gene on chromosome 2e9", 26, "2000000000 0.5 2 1 1", "line 26: the chromosome 2000000000 is more than"},
       {"one gene just beyond the chromosome rule", 26, "100003 0.5 2 1 1",
        "line 26: the chromosome 100003 is more than the 100002"},
