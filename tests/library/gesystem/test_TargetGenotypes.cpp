@@ -272,12 +272,17 @@ TEST(TargetGenotypes, MarkerLocusWithATraitSlotEndsWithTheSlotsPairs) {
   EXPECT_EQ(ges.TargetGenotype(1, 1, 2), 2);
 }
 
-TEST(TargetGenotypes, NetworkCombinationsRunWithTheHigherGeneFastest) {
+// Two biallelic genes of trait 1 in one network, in one environment type.
+void build_two_gene_network() {
   SystemLayout layout;
   layout.freq = {1.0f};
   layout.genes = {GeneLayout{2, {1}}, GeneLayout{2, {1}}};
   layout.networks = {NetworkLayout{1, {1, 2}, {1}}};
   build_system(layout);
+}
+
+TEST(TargetGenotypes, NetworkCombinationsRunWithTheHigherGeneFastest) {
+  build_two_gene_network();
   GESystem& ges = ge_system();
   // (pairs of gene 1, pairs of gene 2) of each best combination.
   const std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> expected = {
@@ -304,11 +309,7 @@ TEST(TargetGenotypes, NetworkCombinationsRunWithTheHigherGeneFastest) {
 // A trait without genes has no additive genes, as the system's check takes it, whatever its
 // count says: its network's group once walked the additive list that was never made.
 TEST(TargetGenotypes, ATraitWithoutGenesAddsNoAdditiveGenesToItsNetwork) {
-  SystemLayout layout;
-  layout.freq = {1.0f};
-  layout.genes = {GeneLayout{2, {1}}, GeneLayout{2, {1}}};
-  layout.networks = {NetworkLayout{1, {1, 2}, {1}}};
-  build_system(layout);
+  build_two_gene_network();
   Trait& trait = ge_system().Traits(1);
   trait.NumTraitGenes = 0;
   trait.NumAdditiveGenes = 1;
