@@ -124,13 +124,16 @@ bool too_slow_to_fuzz() {
   return cells > kBudget || double(cells) * std::max(sys.NumModels, 1) > kBudget;
 }
 
-// A detailed G-E system report is written for every model: billions of models make the
-// diagnostics long (terabytes), not wrong. Such jobs are passed over once their levels are read.
+// A detailed G-E system report, and the populations read again for it, are written for every
+// model: thousands of models make the diagnostics long (billions: terabytes), not wrong. Such jobs
+// are passed over once their levels are read.
 bool too_long_to_report() {
   const brlib::GESystem& sys = brlib::ge_system();
   if (engine::engine_job_data().GEDiagnosticLevel != 2) return false;
+  constexpr int kModels = 1'000;
   constexpr std::int64_t kBudget = 100'000;
-  return double(std::max(sys.NumModels, 1)) * std::max(sys.NumGenes, 1) * std::max(sys.NumETs, 1) > kBudget;
+  return sys.NumModels > kModels ||
+         double(std::max(sys.NumModels, 1)) * std::max(sys.NumGenes, 1) * std::max(sys.NumETs, 1) > kBudget;
 }
 
 }  // namespace
