@@ -112,8 +112,9 @@ std::string refusal_of_files() {
 }
 
 // Jobs whose work alone outlasts a run's time limit in the instrumented build (thousands of
-// models each reporting a population, millions of individuals to draw) are slow, not wrong: they
-// are passed over once their populations are read.
+// models each reporting a population, millions of individuals to draw, thousands of models each
+// updating a lookup table's values for the error variances) are slow, not wrong: they are passed
+// over once their populations are read.
 bool too_slow_to_fuzz() {
   const engine::EngineJobData& data = engine::engine_job_data();
   const brlib::GESystem& sys = brlib::ge_system();
@@ -121,7 +122,9 @@ bool too_slow_to_fuzz() {
   for (int p = 1; p <= data.NumPopulations; ++p)
     cells += std::int64_t(std::max(data.Populations(p).PopSize, 0)) * std::max(sys.NumGenes, 1);
   constexpr std::int64_t kBudget = 1'000'000;
-  return cells > kBudget || double(cells) * std::max(sys.NumModels, 1) > kBudget;
+  constexpr int kPluginModels = 100;
+  return cells > kBudget || double(cells) * std::max(sys.NumModels, 1) > kBudget ||
+         (sys.NumPlugins > 0 && sys.NumModels > kPluginModels);
 }
 
 // A detailed G-E system report, and the populations read again for it, are written for every
