@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <string>
 
-#include "Brlibm_CheckVersion.h"
 #include "Brlibm_Closedown.h"
 #include "Brlibm_DefineTPEEntityValues.h"
 #include "Brlibm_ReadGESystem.h"
@@ -43,8 +42,6 @@ void finding(const std::string& what) {
   std::abort();
 }
 
-constexpr int kGESystemFileKind = 1;
-
 // The lookup table the plug-in seeds name; it stays in the work folder from run to run.
 const char* const kLookupTable = "lookup.txt";
 
@@ -53,22 +50,6 @@ void place_lookup_table() {
   if (fs::exists(kLookupTable, ec)) return;
   fs::copy_file(std::string(BRINDLE_FIXTURES_DIR) + "/lookup/lookup.txt", kLookupTable, ec);
   if (ec) finding("cannot place the lookup table: " + ec.message());
-}
-
-// The G-E system file as the library reads it, but for the plug-ins' own input files.
-void read_ge_system_file(const std::string& path) {
-  if (!rt::try_open(brlib::kGESystemUnit, path, rt::Status::Old)) rt::stop("no " + path);
-  brlib::BRLIB_CHECKVERSION(brlib::kGESystemUnit, kGESystemFileKind);
-  brlib::BRLIB_READGESYSTEM1(brlib::kGESystemUnit);
-  brlib::BRLIB_READGESYSTEM2(brlib::kGESystemUnit);
-  brlib::BRLIB_READGESYSTEM3(brlib::kGESystemUnit);
-  brlib::BRLIB_READGESYSTEM4(brlib::kGESystemUnit);
-  brlib::BRLIB_READGESYSTEM5();
-  brlib::BRLIB_READGESYSTEM6(brlib::kGESystemUnit);
-  brlib::BRLIB_READGESYSTEM7(brlib::kGESystemUnit);
-  brlib::BRLIB_READGESYSTEM8(brlib::kGESystemUnit);
-  rt::close(brlib::kGESystemUnit, rt::Disposition::Keep);
-  brlib::BRLIB_DEFINETPEENTITYVALUES(1);
 }
 
 // The plug-ins' input read as the library's G-E system reader would, when every file they name
@@ -94,7 +75,8 @@ std::string refusal_of_files() {
     for (const auto& entry : fs::directory_iterator("."))
       if (entry.path().extension() == ".ges") {
         brlib::BRLIB_CLOSEDOWN(int(brlib::RecordPart::GESystemRecord));
-        read_ge_system_file(entry.path().filename().string());
+        brlib::read_ge_system_file(entry.path().filename().string());
+        brlib::BRLIB_DEFINETPEENTITYVALUES(1);
         read_plugin_input();
       }
     for (const auto& entry : fs::directory_iterator(".")) {

@@ -22,20 +22,16 @@
 #include "Brlibm_Closedown.h"
 #include "Brlibm_ReadGESystem.h"
 #include "Brlibm_ReadPopulation.h"
-#include "Brlibm_UpdateGESystem.h"
 #include "BulkFiles.h"
 #include "FileTables.h"
 #include "FuzzSupport.h"
 #include "GESystem.h"
 #include "Population.h"
 #include "StrategySet.h"
-#include "Tallis_CloseFiles.h"
-#include "Tallis_CloseFmanage.h"
-#include "Tallis_ClosePellam.h"
 #include "Tallis_InitialiseResults.h"
+#include "Tallis_Main.h"
 #include "Tallis_ReadMIO.h"
 #include "Tallis_ReadZMP.h"
-#include "Tallis_Simulation.h"
 #include "Tallis_WriteMeans.h"
 #include "Tallis_WriteTitles.h"
 #include "TallisFiles.h"
@@ -184,18 +180,6 @@ bool too_slow_to_fuzz(Count crossing_block) {
   return times(plants, std::max(brlib::ge_system().NumModels, 1)) > kBudget;
 }
 
-// The close-down of the main routine: result files closed (the switched-off ones deleted), bulk
-// files deleted, the input lists, the strategy set and the G-E system released.
-void close_down() {
-  rt::FirstFailure failure;
-  failure.run(tallis::TALLIS_CLOSEFILES);
-  tallis::remove_bulk_files();
-  tallis::TALLIS_CLOSEFMANAGE();
-  tallis::TALLIS_CLOSEPELLAM();
-  brlib::BRLIB_CLOSEDOWN(kReleaseGESystem);
-  failure.raise();
-}
-
 // The run after the result files are open, as the main routine drives it but for the runs and
 // cycles, which are cut to one each: the reader, the plan and the breeding operations see every
 // other setting as the file gives it.
@@ -218,16 +202,7 @@ void start_and_simulate() {
   tallis::TALLIS_WRITETITLES();
   if (too_slow_to_fuzz(crossing_block_size)) return;
 
-  const bool parents_from_file = !tallis::random_parents();
-  if (parents_from_file) {
-    rt::Unit& parents = rt::open(tallis::kParentsFileUnit, brlib::trim_name(settings.ParentsFile), rt::Status::Old);
-    parents.read_record();  // the header line
-  }
-  for (int model = 1; model <= brlib::ge_system().NumModels; ++model) {
-    brlib::BRLIB_UPDATEGESYSTEM();
-    tallis::TALLIS_SIMULATION(model, tallis::kParentsFileUnit);
-  }
-  if (parents_from_file) rt::close(tallis::kParentsFileUnit);
+  tallis::simulate_models();
   tallis::TALLIS_WRITEMEANS();
 }
 
@@ -243,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::optional<tallis::CommonSettings> peeked = tallis::peek_common_settings();
   if (peeked && parents_file_out_of_reach(*peeked)) {
-    close_down();
+    tallis::close_down_run();
     reset();
     return 0;
   }
@@ -253,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The program's error exit, the resources stop among them.
   }
   try {
-    close_down();
+    tallis::close_down_run();
   } catch (const rt::Fatal&) {
   }
   reset();

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Brlibm_CheckVersion.h"
 #include "Brlibm_Closedown.h"
 #include "Brlibm_Debug.h"
 #include "Brlibm_DefineTPEEntityValues.h"
@@ -19,14 +18,11 @@
 #include "GESystem.h"
 #include "Population.h"
 #include "Text.h"
-#include "runtime/Stop.h"
-#include "runtime/Units.h"
 
 namespace engine {
 
 namespace {
 
-constexpr int kGESystemFileKind = 1;
 constexpr int kReportPopulation = int(brlib::DebugReport::PopulationReport);
 constexpr int kReportGESystem = int(brlib::DebugReport::GESystemReport);
 
@@ -34,23 +30,7 @@ constexpr int kReportGESystem = int(brlib::DebugReport::GESystemReport);
 // active flags before their input is read, so an inactive plug-in's input is never needed;
 // without flags no plug-in's input is read at all.
 void reread_ge_system(const std::string& path, const std::optional<std::vector<std::int32_t>>& active) {
-  const int unit = brlib::kGESystemUnit;
-  if (!rt::try_open(unit, path, rt::Status::Old)) rt::stop("G-E system input file does not exist!");
-  try {
-    brlib::BRLIB_CHECKVERSION(unit, kGESystemFileKind);
-    brlib::BRLIB_READGESYSTEM1(unit);
-    brlib::BRLIB_READGESYSTEM2(unit);
-    brlib::BRLIB_READGESYSTEM3(unit);
-    brlib::BRLIB_READGESYSTEM4(unit);
-    brlib::BRLIB_READGESYSTEM5();
-    brlib::BRLIB_READGESYSTEM6(unit);
-    brlib::BRLIB_READGESYSTEM7(unit);
-    brlib::BRLIB_READGESYSTEM8(unit);
-  } catch (...) {
-    rt::close(unit);
-    throw;
-  }
-  rt::close(unit, rt::Disposition::Keep);
+  brlib::read_ge_system_file(path);
   brlib::GESystem& sys = brlib::ge_system();
   if (active)
     for (int p = 1; p <= sys.NumPlugins && std::size_t(p) <= active->size(); ++p)

@@ -141,6 +141,12 @@ void BRLIB_READGESYSTEM(const std::optional<std::string>& name) {
       rt::stop("G-E system input file does not exist!");
     path = std::string(trim_right(tables.GESystemFileNames(1)));
   }
+  read_ge_system_file(path);
+  BRLIB_DEFINETPEENTITYVALUES(1);
+  BRLIB_READPLUGININPUT();
+}
+
+void read_ge_system_file(const std::string& path) {
   if (path.empty() || !rt::try_open(kGESystemUnit, path, rt::Status::Old))
     rt::stop("G-E system input file does not exist!");
 
@@ -161,9 +167,6 @@ void BRLIB_READGESYSTEM(const std::optional<std::string>& name) {
     throw;
   }
   rt::close(kGESystemUnit, rt::Disposition::Keep);
-
-  BRLIB_DEFINETPEENTITYVALUES(1);
-  BRLIB_READPLUGININPUT();
 }
 
 void BRLIB_READGESYSTEM1(int unit_number) {

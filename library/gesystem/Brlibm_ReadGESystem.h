@@ -17,6 +17,11 @@ inline constexpr int kGESystemUnit = 21;
 // earlier system first (BRLIB_CLOSEDOWN code 9).
 void BRLIB_READGESYSTEM(const std::optional<std::string>& name = std::nullopt);
 
+// The file `path` read section by section into the process's GESystem and closed again, without
+// the TPE entity values and the plug-ins' own input that BRLIB_READGESYSTEM adds: for callers that
+// set the plug-ins' active flags first, or that only check the file.
+void read_ge_system_file(const std::string& path);
+
 // The sections, in file order; each reads from the open unit.
 void BRLIB_READGESYSTEM1(int unit);  // header records, then the tables
 void BRLIB_READGESYSTEM2(int unit);  // environment types

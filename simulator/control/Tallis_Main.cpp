@@ -70,13 +70,7 @@ public:
   void operator()() {
     if (done_) return;
     done_ = true;
-    rt::FirstFailure failure;
-    failure.run(TALLIS_CLOSEFILES);
-    remove_bulk_files();
-    TALLIS_CLOSEFMANAGE();
-    TALLIS_CLOSEPELLAM();
-    brlib::BRLIB_CLOSEDOWN(kReleaseGESystem);
-    failure.raise();
+    close_down_run();
   }
 
 private:
@@ -232,19 +226,7 @@ int start_and_simulate(CloseDown& close_down) {
   TALLIS_INITIALISERESULTS();
   TALLIS_WRITETITLES();
 
-  const bool parents_from_file = !random_parents();
-  if (parents_from_file) {
-    rt::Unit& parents =
-        rt::open(kParentsFileUnit, brlib::trim_name(common_settings().ParentsFile), rt::Status::Old);
-    parents.read_record();  // the header line
-  }
-  const std::int32_t models = brlib::ge_system().NumModels;
-  int simulated = 0;
-  for (int model = 1; model <= models; ++model) {
-    brlib::BRLIB_UPDATEGESYSTEM();
-    if (TALLIS_SIMULATION(model, kParentsFileUnit)) ++simulated;
-  }
-  if (parents_from_file) rt::close(kParentsFileUnit);
+  const int simulated = simulate_models();
   if (simulated == 0) {
     const char* message = "--Every model was skipped: no simulation was run!";
     log_line(rt::list_line(message));
@@ -271,6 +253,33 @@ int start_and_simulate(CloseDown& close_down) {
 }
 
 }  // namespace
+
+void close_down_run() {
+  rt::FirstFailure failure;
+  failure.run(TALLIS_CLOSEFILES);
+  remove_bulk_files();
+  TALLIS_CLOSEFMANAGE();
+  TALLIS_CLOSEPELLAM();
+  brlib::BRLIB_CLOSEDOWN(kReleaseGESystem);
+  failure.raise();
+}
+
+int simulate_models() {
+  const bool parents_from_file = !random_parents();
+  if (parents_from_file) {
+    rt::Unit& parents =
+        rt::open(kParentsFileUnit, brlib::trim_name(common_settings().ParentsFile), rt::Status::Old);
+    parents.read_record();  // the header line
+  }
+  const std::int32_t models = brlib::ge_system().NumModels;
+  int simulated = 0;
+  for (int model = 1; model <= models; ++model) {
+    brlib::BRLIB_UPDATEGESYSTEM();
+    if (TALLIS_SIMULATION(model, kParentsFileUnit)) ++simulated;
+  }
+  if (parents_from_file) rt::close(kParentsFileUnit);
+  return simulated;
+}
 
 int TALLIS_MAIN() {
   if (!rt::file_exists(kSettingsFileName)) {

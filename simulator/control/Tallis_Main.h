@@ -10,4 +10,13 @@ namespace tallis {
 // and the console.
 int TALLIS_MAIN();
 
+// The close-down of a run once its result files are open: every result unit closed and the
+// switched-off result files and the bulk files deleted, the input lists, the strategy set and the
+// G-E system released; the first failure is raised once all of it was tried.
+void close_down_run();
+
+// Every model of the G-E system updated and simulated, the parents file (unless the parents are
+// random) open for the run; returns how many models were simulated.
+int simulate_models();
+
 }  // namespace tallis

@@ -281,8 +281,11 @@ TEST_F(EdgeCaseJobs, ChromosomeNumbersAreHeldToOneRuleBeforeTheySizeAnything) {
     SetUp();
     const bool completed = run_job(with_line(with_line(kSample, 21, r.gene2), 18, r.gene1));
     EXPECT_EQ(completed, r.failing_gene == 0) << r.gene1 << "\n" << log();
-    if (completed) EXPECT_EQ(read_back(), "") << r.gene1;
-    if (!completed) EXPECT_NE(log().find(engine::engine_log_text(137, r.failing_gene)), std::string::npos) << log();
+    if (completed) {
+      EXPECT_EQ(read_back(), "") << r.gene1;
+    } else {
+      EXPECT_NE(log().find(engine::engine_log_text(137, r.failing_gene)), std::string::npos) << log();
+    }
     TearDown();
     for (const fs::path& p : outputs()) fs::remove(p);
   }
