@@ -100,12 +100,13 @@ std::string refusal_of_files() {
 bool too_slow_to_fuzz() {
   const engine::EngineJobData& data = engine::engine_job_data();
   const brlib::GESystem& sys = brlib::ge_system();
-  std::int64_t cells = 0;
+  // In floating point: any number of populations of up to 2147483647 individuals adds up.
+  double cells = 0;
   for (int p = 1; p <= data.NumPopulations; ++p)
-    cells += std::int64_t(std::max(data.Populations(p).PopSize, 0)) * std::max(sys.NumGenes, 1);
-  constexpr std::int64_t kBudget = 1'000'000;
+    cells += double(std::max(data.Populations(p).PopSize, 0)) * std::max(sys.NumGenes, 1);
+  constexpr double kBudget = 1'000'000;
   constexpr int kPluginModels = 100;
-  return cells > kBudget || double(cells) * std::max(sys.NumModels, 1) > kBudget ||
+  return cells > kBudget || cells * std::max(sys.NumModels, 1) > kBudget ||
          (sys.NumPlugins > 0 && sys.NumModels > kPluginModels);
 }
 

@@ -28,16 +28,16 @@ using namespace brlib;
 constexpr int kIndividuals = 4;
 
 // Larger systems are read and targeted but not valued: the population's tables grow with genes
-// times traits times environment types.
-constexpr std::int64_t kMostValueCells = 1 << 20;
+// times traits times environment types (counted in floating point, where no count overflows).
+constexpr double kMostValueCells = 1 << 20;
 
 // Each individual has a valid allele of every gene on both homologues, and one value column per
 // trait with one slot per environment type.
 void value_population() {
   const GESystem& ges = ge_system();
   if (ges.NumGenes < 1 || ges.NumETs < 1 || ges.NumTraits < 1) return;
-  if (std::int64_t(ges.NumGenes) * kIndividuals > kMostValueCells ||
-      std::int64_t(ges.NumTraits) * ges.NumETs * kIndividuals > kMostValueCells)
+  if (double(ges.NumGenes) * kIndividuals > kMostValueCells ||
+      double(ges.NumTraits) * ges.NumETs * kIndividuals > kMostValueCells)
     return;
   Population pop;
   pop.PopSize = kIndividuals;

@@ -150,11 +150,12 @@ Count planted(const tallis::SelectionRound& round) {
 
 // Runs whose legitimate work outlasts a run's time limit in the instrumented build (hundreds of
 // thousands of plants to grow, mate or value) are slow, not wrong: they are passed over once the
-// plan has accepted them. The bound follows the plan, keeping all where it cannot know.
+// plan has accepted them. The bound follows the plan, keeping all where it cannot know. Every count
+// the reader lets through, up to 2147483647, enters it as a Count and saturates there.
 bool too_slow_to_fuzz(Count crossing_block) {
   const tallis::CommonSettings& settings = tallis::common_settings();
   const tallis::StrategySet& set = tallis::pellam();
-  Count plants = times(settings.NumRandomMating + 1, settings.RandomMatedPopSize);
+  Count plants = times(Count(settings.NumRandomMating) + 1, settings.RandomMatedPopSize);
   plants = bounded(plants + times(settings.NumCrosses, 8));
   for (int s = 1; s <= set.NumStrategies; ++s) {
     const tallis::Strategy& strategy = set.Strategies(s);
