@@ -148,15 +148,37 @@ Count planted(const tallis::SelectionRound& round) {
   return times(times(round.PlotsPerLocation, round.PlantsPerPlot), round.NumTestLocations);
 }
 
-// Runs whose legitimate work outlasts a run's time limit in the instrumented build (hundreds of
-// thousands of plants to grow, mate or value) are slow, not wrong: they are passed over once the
-// plan has accepted them. The bound follows the plan, keeping all where it cannot know. Every count
-// the reader lets through, up to 2147483647, enters it as a Count and saturates there.
+// The work of one record, in plants grown in a breeding round: the random matings that make the
+// recorded population and its statistics, at about a quarter of a grown plant each; with the
+// variance output also the mating designs (the recorded plants and two designs of 200 parents, each
+// parent with a half-sib and a full-sib family of 10 valued in every environment type) and the
+// design II of every trait (10 replicates of up to 25 x 25 progeny valued in every environment
+// type), at about two fifths of a grown plant each.
+Count record_work(Count crossing_block) {
+  const tallis::CommonSettings& settings = tallis::common_settings();
+  const brlib::GESystem& ges = brlib::ge_system();
+  const Count recorded = settings.NumRandomMating >= 1 ? bounded(settings.RandomMatedPopSize) : crossing_block;
+  Count work = bounded(times(settings.NumRandomMating, settings.RandomMatedPopSize) + recorded) / 4;
+  if (settings.VarianceOutput == 1) {
+    constexpr Count kDesignParents = 2 * 200, kFamilyPlants = 2 * 10 + 1, kReplicates = 10, kMostNCIIParents = 25;
+    const Count ets = std::max(ges.NumETs, 1);
+    const Count designs = times(times(recorded + kDesignParents, kFamilyPlants), ets);
+    const Count parents = std::min(recorded, kMostNCIIParents);
+    const Count design_two = times(times(ges.NumTraits, kReplicates * parents * parents), ets);
+    work = bounded(work + bounded(designs + design_two) * 2 / 5);
+  }
+  return work;
+}
+
+// Runs whose legitimate work outlasts a run's time limit in the instrumented build (a hundred
+// thousand plants to grow, mate, value or record take about four seconds) are slow, not wrong: they
+// are passed over once the plan has accepted them. The bound follows the plan, keeping all where it
+// cannot know. Every count the reader lets through, up to 2147483647, enters it as a Count and
+// saturates there.
 bool too_slow_to_fuzz(Count crossing_block) {
   const tallis::CommonSettings& settings = tallis::common_settings();
   const tallis::StrategySet& set = tallis::pellam();
-  Count plants = times(Count(settings.NumRandomMating) + 1, settings.RandomMatedPopSize);
-  plants = bounded(plants + times(settings.NumCrosses, 8));
+  Count plants = times(settings.NumCrosses, 8);
   for (int s = 1; s <= set.NumStrategies; ++s) {
     const tallis::Strategy& strategy = set.Strategies(s);
     plants = bounded(plants + times(crossing_block, planted(strategy.Generations(0).Rounds(1))));
@@ -177,8 +199,12 @@ bool too_slow_to_fuzz(Count crossing_block) {
       }
     }
   }
-  constexpr Count kBudget = 200'000;
-  return times(plants, std::max(brlib::ge_system().NumModels, 1)) > kBudget;
+  // A record of every strategy at the start and after each cycle of the one run.
+  const Count records = times(set.NumStrategies, Count(settings.NumCycles) + 1);
+  plants = bounded(plants + times(records, record_work(crossing_block)));
+  constexpr Count kBudget = 100'000;
+  const Count work = times(plants, std::max(brlib::ge_system().NumModels, 1));
+  return work > kBudget;
 }
 
 // The run after the result files are open, as the main routine drives it but for the runs and
