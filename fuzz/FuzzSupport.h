@@ -3,7 +3,9 @@
 // (the readers read numbered units on files), and the one way a reader may refuse an input:
 // rt::Fatal. Any other exception, a sanitizer report or an allocation over the limit is a finding,
 // and so is an index outside its table, which aborts the target where it happens even when the
-// code around it would catch it and fail the job.
+// code around it would catch it and fail the job. An input that asks for the clock's seed draws
+// the seed of noon, so that it runs the same at any hour: a finding comes back, and a run from a
+// fixed seed of the fuzzer's grows the same corpus.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "numerics/Random.h"
 #include "runtime/IndexFault.h"
 #include "runtime/Stop.h"
 #include "runtime/Units.h"
@@ -19,6 +22,9 @@
 namespace fuzzsupport {
 
 inline const bool kIndexFaultsAbort = (rt::set_index_fault_aborts(true), true);
+
+inline constexpr int kNoon = 12;
+inline const bool kClockSeedFixed = (num::set_fixed_clock_seed(num::clock_seed(kNoon, 0, 0)), true);
 
 // Makes a fresh folder current, once per process: in memory where the machine has /dev/shm, since
 // every run writes its input and a disk makes that the larger part of a run.

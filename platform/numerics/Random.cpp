@@ -10,9 +10,19 @@
 #include "numerics/RandomLanes.h"
 
 namespace num {
+namespace {
+
+std::int32_t fixed_clock_seed = 0;
+
+}  // namespace
+
 namespace detail {
 
 void seed_from_clock() {
+  if (fixed_clock_seed != 0) {
+    stream_state = std::uint32_t(fixed_clock_seed);
+    return;
+  }
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -25,6 +35,8 @@ std::int32_t clock_seed(int hour, int minute, int second) {
   const std::int32_t seed = 10000 * hour + 100 * minute + second + 1;
   return seed > 1 ? seed : 123457;
 }
+
+void set_fixed_clock_seed(std::int32_t seed) { fixed_clock_seed = seed; }
 
 void RNSET(std::int32_t seed) {
   begin_call();

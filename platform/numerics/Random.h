@@ -53,6 +53,10 @@ std::uint32_t uniform_threshold(float r);
 // The seed RNSET(0) takes at hh:mm:ss local time.
 std::int32_t clock_seed(int hour, int minute, int second);
 
+// A seed that RNSET(0) and a stream never seeded take in place of the clock's, so that a process
+// draws the same on every run (the fuzz targets set one); 0, the default, takes the clock again.
+void set_fixed_clock_seed(std::int32_t seed);
+
 // The standard normal quantile of p, 0 < p < 1, to about 1e-16 relative accuracy.
 double inverse_normal(double p);
 
