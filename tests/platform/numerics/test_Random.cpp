@@ -312,6 +312,18 @@ TEST_F(RandomTest, ClockSeed) {
   EXPECT_TRUE((seed >= 2 && seed <= 235960) || seed == 123457) << seed;
 }
 
+TEST_F(RandomTest, FixedClockSeedStandsForTheClockUntilReset) {
+  num::set_fixed_clock_seed(999999);  // no clock gives it
+  num::RNSET(0);
+  EXPECT_EQ(num::RNGET(), 999999);
+  num::RNSET(7);
+  EXPECT_EQ(num::RNGET(), 7);  // a seed given is still taken as it stands
+  num::set_fixed_clock_seed(0);
+  num::RNSET(0);
+  const std::int32_t seed = num::RNGET();
+  EXPECT_TRUE((seed >= 2 && seed <= 235960) || seed == 123457) << seed;
+}
+
 TEST_F(RandomTest, SeedsOutsideTheRangeAreRefused) {
   num::RNSET(42);
   EXPECT_THROW(num::RNSET(-1), rt::Fatal);
