@@ -23,8 +23,7 @@ namespace fuzzsupport {
 
 inline const bool kIndexFaultsAbort = (rt::set_index_fault_aborts(true), true);
 
-inline constexpr int kNoon = 12;
-inline const bool kClockSeedFixed = (num::set_fixed_clock_seed(num::clock_seed(kNoon, 0, 0)), true);
+inline const bool kClockSeedFixed = (num::set_fixed_clock_seed(num::clock_seed(12, 0, 0)), true);
 
 // Makes a fresh folder current, once per process: in memory where the machine has /dev/shm, since
 // every run writes its input and a disk makes that the larger part of a run.

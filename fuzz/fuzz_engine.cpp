@@ -25,7 +25,6 @@
 #include "FuzzSupport.h"
 #include "GESystem.h"
 #include "Population.h"
-#include "SystemBuild.h"
 #include "Text.h"
 #include "runtime/Stop.h"
 #include "runtime/Units.h"
@@ -129,8 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Output names come from the input: without folder separators they stay in the work folder.
   if (std::any_of(data, data + size, [](std::uint8_t c) { return c == '/' || c == '\\'; })) return 0;
   static engine::MemoryProgressSink sink;
-  static const bool noon = (engine::set_clock_source([] { return engine::TimeOfDay{fuzzsupport::kNoon, 0, 0}; }), true);
-  (void)noon;
   engine::set_progress_sink(&sink);
   sink.open(engine::ProgressWindowSettings{});
   fuzzsupport::write_input("job.bdl", data, size);

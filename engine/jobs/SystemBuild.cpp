@@ -1,7 +1,6 @@
 #include "SystemBuild.h"
 
 #include <algorithm>
-#include <ctime>
 #include <utility>
 
 #include "Brlibm_TargetGenotypes.h"
@@ -218,13 +217,6 @@ void finalise_switches(GESystem& sys) {
   if (sys.RandomModelsSwitch == 0) sys.NumModels = 1;
 }
 
-TimeOfDay system_time_of_day() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_hour, local.tm_min, local.tm_sec};
-}
-
 ClockSource& clock_source() {
   static ClockSource clock;
   return clock;
@@ -287,8 +279,13 @@ void set_clock_source(ClockSource clock) { clock_source() = std::move(clock); }
 void fix_random_seed() {
   GESystem& sys = ge_system();
   if (sys.RandomModelsSwitch != 1 || sys.GESeed != 0) return;
-  const TimeOfDay now = clock_source() ? clock_source()() : system_time_of_day();
-  num::RNSET(num::clock_seed(now.hour, now.minute, now.second));
+  // Without a clock set here, the stream takes its own clock seed (or the fixed one standing for it).
+  if (clock_source()) {
+    const TimeOfDay now = clock_source()();
+    num::RNSET(num::clock_seed(now.hour, now.minute, now.second));
+  } else {
+    num::RNSET(0);
+  }
   sys.GESeed = num::RNGET();
 }
 

@@ -24,7 +24,8 @@ std::vector<CheckFailure> verify_ge_system();
 // effect types, the chromosomes, the complexity switches and the number of models.
 void finalise_ge_system();
 
-// The time of day the clock seed is taken from; tests replace it.
+// The time of day the clock seed is taken from: the process stream's own clock unless a test sets
+// one.
 struct TimeOfDay {
   int hour = 0;
   int minute = 0;
